@@ -1,0 +1,47 @@
+// The program's entry point: takes the platform's options from the command
+// line, opens the window or the headless runner, and runs the program.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
+
+int main(int argc, char** argv) {
+  platform::Options options;
+  std::vector<std::string> programArgs;
+  std::string error;
+  if (!platform::parseOptions(argc, argv, options, programArgs, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  std::unique_ptr<platform::Backend> backend;
+  if (options.headless) {
+    headless::Settings settings;
+    settings.screenshot = options.screenshot;
+    settings.events = options.events;
+    settings.clockStartSeconds = options.clockStartSeconds;
+    settings.runPrograms = options.runPrograms;
+    backend = headless::makeBackend(settings);
+    if (!headless::loadScriptFile(options.script, error)) {
+      std::fprintf(stderr, "cutweaver: %s\n", error.c_str());
+      return 2;
+    }
+  } else {
+    backend = sdl::makeBackend(options.scale, error);
+    if (!backend) {
+      std::fprintf(stderr, "cutweaver: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  if (!platform::start(options, programArgs, std::move(backend), error)) {
+    std::fprintf(stderr, "cutweaver: %s\n", error.c_str());
+    return 1;
+  }
+  const int code = app::run();
+  platform::stop(code);
+  return code;
+}

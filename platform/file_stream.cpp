@@ -1,0 +1,207 @@
+// The buffered file stream. One buffer serves reading and writing: it holds
+// the bytes of the file from bufferStart_ on, and the part written since it
+// was loaded goes back to the file before the buffer moves elsewhere.
+#include "platform/file_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dos {
+
+FileStream::~FileStream() {
+  if (isOpen()) close();
+}
+
+int FileStream::open(const std::string& path, Mode mode, uint32_t bufferSize) {
+  if (isOpen()) close();
+  status_ = kOk;
+  bufferStart_ = 0;
+  bufferFill_ = 0;
+  cursor_ = 0;
+  dirty_ = false;
+  dirtyStart_ = 0;
+  dirtyEnd_ = 0;
+  int handle = -1;
+  int error = kOk;
+  switch (mode) {
+    case Mode::Read:
+      error = dos::open(path, Access::Read, handle);
+      break;
+    case Mode::ReadWrite:
+      error = dos::open(path, Access::ReadWrite, handle);
+      break;
+    case Mode::Create:
+      error = dos::create(path, handle, Create::Normal);
+      break;
+    case Mode::CreatePrivate:
+      error = dos::create(path, handle, Create::Private);
+      break;
+  }
+  if (error != kOk) {
+    status_ = error;
+    return error;
+  }
+  handle_ = handle;
+  writable_ = mode != Mode::Read;
+  buffer_.assign(std::max<uint32_t>(bufferSize, 1), 0);
+  return kOk;
+}
+
+int FileStream::close() {
+  if (!isOpen()) return kInvalidHandle;
+  int result = status_;
+  if (result == kOk) result = flushWrites();
+  const int closed = dos::close(handle_);
+  if (result == kOk) result = closed;
+  handle_ = -1;
+  writable_ = false;
+  buffer_ = std::vector<uint8_t>();
+  bufferStart_ = 0;
+  bufferFill_ = 0;
+  cursor_ = 0;
+  dirty_ = false;
+  status_ = kOk;
+  return result;
+}
+
+int FileStream::read(void* buffer, uint32_t count, uint32_t& got) {
+  got = 0;
+  if (!isOpen()) return kInvalidHandle;
+  if (status_ != kOk) return status_;
+  auto* out = static_cast<uint8_t*>(buffer);
+  while (got < count) {
+    if (cursor_ == bufferFill_) {
+      if (const int error = fillBuffer(); error != kOk) return error;
+      if (bufferFill_ == 0) break;  // the end of the file
+    }
+    const uint32_t n = std::min(count - got, bufferFill_ - cursor_);
+    std::memcpy(out + got, buffer_.data() + cursor_, n);
+    cursor_ += n;
+    got += n;
+  }
+  return kOk;
+}
+
+int FileStream::write(const void* buffer, uint32_t count) {
+  if (!isOpen()) return kInvalidHandle;
+  if (status_ != kOk) return status_;
+  if (!writable_) return fail(kAccessDenied);
+  const auto* in = static_cast<const uint8_t*>(buffer);
+  const auto capacity = static_cast<uint32_t>(buffer_.size());
+  uint32_t done = 0;
+  while (done < count) {
+    if (cursor_ == capacity) {
+      if (const int error = flushWrites(); error != kOk) return error;
+      bufferStart_ += cursor_;
+      cursor_ = 0;
+      bufferFill_ = 0;
+    }
+    const uint32_t n = std::min(count - done, capacity - cursor_);
+    std::memcpy(buffer_.data() + cursor_, in + done, n);
+    // The buffer's bytes below bufferFill_ are the file's, so the written
+    // stretches may be joined into one with what lies between them.
+    if (dirty_) {
+      dirtyStart_ = std::min(dirtyStart_, cursor_);
+      dirtyEnd_ = std::max(dirtyEnd_, cursor_ + n);
+    } else {
+      dirty_ = true;
+      dirtyStart_ = cursor_;
+      dirtyEnd_ = cursor_ + n;
+    }
+    cursor_ += n;
+    bufferFill_ = std::max(bufferFill_, cursor_);
+    done += n;
+  }
+  return kOk;
+}
+
+int FileStream::seek(int64_t position) {
+  if (!isOpen()) return kInvalidHandle;
+  if (status_ != kOk) return status_;
+  if (position < 0) return fail(kAccessDenied);
+  if (position >= bufferStart_ && position <= bufferStart_ + bufferFill_) {
+    cursor_ = static_cast<uint32_t>(position - bufferStart_);
+    return kOk;
+  }
+  if (const int error = flushWrites(); error != kOk) return error;
+  bufferStart_ = position;
+  cursor_ = 0;
+  bufferFill_ = 0;
+  return kOk;
+}
+
+int64_t FileStream::position() const {
+  return bufferStart_ + cursor_;
+}
+
+int64_t FileStream::size() {
+  if (!isOpen()) return -1;
+  int64_t hostSize = 0;
+  if (const int error = dos::fileSize(handle_, hostSize); error != kOk) {
+    fail(error);
+    return -1;
+  }
+  // Buffered bytes exist in the file or are about to be written there.
+  return bufferFill_ == 0 ? hostSize : std::max(hostSize, bufferStart_ + bufferFill_);
+}
+
+int FileStream::truncate() {
+  if (!isOpen()) return kInvalidHandle;
+  if (status_ != kOk) return status_;
+  if (!writable_) return fail(kAccessDenied);
+  if (const int error = flushWrites(); error != kOk) return error;
+  int64_t at = 0;
+  if (const int error = dos::seek(handle_, position(), Origin::Start, at); error != kOk) {
+    return fail(error);
+  }
+  if (const int error = dos::truncate(handle_); error != kOk) return fail(error);
+  bufferFill_ = cursor_;
+  return kOk;
+}
+
+int FileStream::flush() {
+  if (!isOpen()) return kInvalidHandle;
+  if (status_ != kOk) return status_;
+  return flushWrites();
+}
+
+int FileStream::fillBuffer() {
+  if (const int error = flushWrites(); error != kOk) return error;
+  bufferStart_ += cursor_;
+  cursor_ = 0;
+  bufferFill_ = 0;
+  int64_t at = 0;
+  if (const int error = dos::seek(handle_, bufferStart_, Origin::Start, at); error != kOk) {
+    return fail(error);
+  }
+  uint32_t got = 0;
+  const int error = dos::read(handle_, buffer_.data(), static_cast<uint32_t>(buffer_.size()), got);
+  if (error != kOk) return fail(error);
+  bufferFill_ = got;
+  return kOk;
+}
+
+int FileStream::flushWrites() {
+  if (!dirty_) return kOk;
+  dirty_ = false;
+  int64_t at = 0;
+  if (const int error = dos::seek(handle_, bufferStart_ + dirtyStart_, Origin::Start, at);
+      error != kOk) {
+    return fail(error);
+  }
+  const uint32_t count = dirtyEnd_ - dirtyStart_;
+  uint32_t written = 0;
+  const int error = dos::write(handle_, buffer_.data() + dirtyStart_, count, written);
+  if (error != kOk) return fail(error);
+  if (written < count) return fail(kWriteFault);
+  dirtyStart_ = 0;
+  dirtyEnd_ = 0;
+  return kOk;
+}
+
+int FileStream::fail(int error) {
+  if (status_ == kOk) status_ = error;
+  return error;
+}
+
+}  // namespace dos

@@ -1,0 +1,66 @@
+// A buffered file stream over the DOS file services: the byte stream that
+// drawing streams, the import and file copies read and write through.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dos_files.h"
+
+namespace dos {
+
+class FileStream {
+ public:
+  enum class Mode : uint8_t {
+    Read,           // an existing file, read only
+    ReadWrite,      // an existing file, read and write
+    Create,         // a new or truncated file, read and write
+    CreatePrivate,  // as Create, for working files (see dos::create)
+  };
+
+  FileStream() = default;
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+  ~FileStream();
+
+  // Opens with a buffer of `bufferSize` bytes (at least 1). Answers a DOS
+  // error code; the stream is unusable after a failed open.
+  int open(const std::string& path, Mode mode, uint32_t bufferSize);
+  // Writes what is buffered and closes. Answers the first error seen.
+  int close();
+  bool isOpen() const { return handle_ >= 0; }
+
+  // Reads `count` bytes; `got` tells how many arrived (fewer at the end).
+  int read(void* buffer, uint32_t count, uint32_t& got);
+  int write(const void* buffer, uint32_t count);
+  int seek(int64_t position);
+  int64_t position() const;
+  int64_t size();
+  // Cuts the file at the current position.
+  int truncate();
+  int flush();
+  // The first error met, kOk when none; sticky until close: once it is set,
+  // reads, writes, seeks, truncation and flushes do nothing and answer it.
+  // A write only fills the buffer, so a full disk shows at a later flush,
+  // seek, read or close (kWriteFault).
+  int status() const { return status_; }
+
+ private:
+  int fillBuffer();
+  int flushWrites();
+  int fail(int error);  // keeps the first error as the status
+
+  int handle_ = -1;
+  bool writable_ = false;
+  std::vector<uint8_t> buffer_;
+  int64_t bufferStart_ = 0;  // file position of buffer_[0]
+  uint32_t bufferFill_ = 0;  // valid bytes in the buffer
+  uint32_t cursor_ = 0;      // position inside the buffer
+  bool dirty_ = false;       // the buffer holds bytes not yet written
+  uint32_t dirtyStart_ = 0;  // those bytes: buffer_[dirtyStart_, dirtyEnd_)
+  uint32_t dirtyEnd_ = 0;
+  int status_ = kOk;
+};
+
+}  // namespace dos

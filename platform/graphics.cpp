@@ -1,0 +1,765 @@
+// The BGI-style graphics library: drivers and modes, viewports, line styles,
+// XOR drawing, bars, ellipses, text and saved pixel blocks, all drawn into one
+// framebuffer of palette indexes that the backends show.
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+
+#include "platform/backend.h"
+#include "platform/font.h"
+
+namespace gfx {
+namespace {
+
+constexpr std::array<uint8_t, 16> kDefaultPalette = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                     56, 57, 58, 59, 60, 61, 62, 63};
+// Radii are 16-bit values in the program; larger ones are cut to this.
+constexpr int kMaxRadius = 32767;
+// The saved block's header: width and height as 16-bit values, the bits per
+// pixel (4 or 8) and a spare byte.
+constexpr size_t kImageHeaderBytes = 6;
+
+struct State {
+  Adapter adapter = Adapter::Vga;
+  bool svgaInstalled = false;
+  int svgaMode = 0;
+  bool open = false;
+  int driver = DETECT;
+  int mode = 0;
+  int result = grOk;
+  int maxColour = 15;
+  uint8_t colourMask = 15;  // pixel values kept: 4 bits, or 8 for 256 colours
+  Framebuffer screen;
+  ViewportSettings viewport;
+  int colour = 15;
+  int bkColour = 0;
+  LineStyle lineStyle = LineStyle::Solid;
+  uint16_t userPattern = 0xFFFF;
+  int thickness = 1;
+  WriteMode writeMode = WriteMode::Copy;
+  FillStyle fillStyle = FillStyle::Solid;
+  int fillColour = 15;
+  int currentX = 0;
+  int currentY = 0;
+  std::array<uint8_t, 16> palette = kDefaultPalette;
+};
+State state;
+
+// The pixels a primitive may touch, in screen coordinates, inclusive.
+struct Clip {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+};
+
+// What a line is drawn with.
+struct Pen {
+  uint8_t colour = 0;
+  uint16_t pattern = 0xFFFF;
+  bool exclusiveOr = false;
+};
+
+enum class Ends : uint8_t { Draw, Skip };
+
+void requireOpen() {
+  if (state.open) return;
+  std::fputs("BGI Error: Graphics not initialized (use InitGraph)\n", stderr);
+  std::fflush(stderr);
+  if (platform::hasBackend()) platform::backend().programExit(1);
+  std::exit(1);
+}
+
+void notifyBackend() {
+  if (platform::hasBackend()) platform::backend().graphicsChanged();
+}
+
+void touch() {
+  ++state.screen.generation;
+}
+
+// An EGA colour value (bits rgbRGB: b0 blue 2/3, b1 green 2/3, b2 red 2/3,
+// b3 blue 1/3, b4 green 1/3, b5 red 1/3) as 0xRRGGBB.
+uint32_t egaToRgb(int ega) {
+  auto level = [ega](int high, int low) -> uint32_t {
+    return 0x55u * (((ega >> high) & 1) * 2 + ((ega >> low) & 1));
+  };
+  return level(2, 5) << 16 | level(1, 4) << 8 | level(0, 3);
+}
+
+// Indexes from 16 up in the 256-colour driver: a 6x6x6 colour cube, then a
+// grey ramp.
+uint32_t svgaDefaultRgb(int index) {
+  if (index < 232) {
+    const int cube = index - 16;
+    auto level = [](int step) -> uint32_t { return step == 0 ? 0u : 55u + 40u * step; };
+    return level(cube / 36) << 16 | level(cube / 6 % 6) << 8 | level(cube % 6);
+  }
+  const uint32_t grey = 8u + 10u * static_cast<uint32_t>(index - 232);
+  return grey << 16 | grey << 8 | grey;
+}
+
+// Recomputes the shown colours from the palette. Hercules shows black for an
+// entry set to EGA black and white for any other.
+void updateRgb() {
+  std::vector<uint32_t>& rgb = state.screen.rgb;
+  rgb.assign(state.driver == SVGA256 ? 256 : 16, 0);
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t shown = egaToRgb(state.palette[i]);
+    rgb[i] = state.driver == HERCMONO ? (shown != 0 ? 0xFFFFFFu : 0u) : shown;
+  }
+  for (size_t i = 16; i < rgb.size(); ++i) rgb[i] = svgaDefaultRgb(static_cast<int>(i));
+  touch();
+}
+
+uint16_t currentPattern() {
+  switch (state.lineStyle) {
+    case LineStyle::Solid:
+      return 0xFFFF;
+    case LineStyle::Dotted:
+      return 0xCCCC;
+    case LineStyle::Center:
+      return 0xFC78;
+    case LineStyle::Dashed:
+      return 0xF8F8;
+    case LineStyle::User:
+      return state.userPattern;
+  }
+  return 0xFFFF;
+}
+
+uint8_t pixelValue(int colour) {
+  return static_cast<uint8_t>(colour) & state.colourMask;
+}
+
+Pen currentPen() {
+  return Pen{pixelValue(state.colour), currentPattern(), state.writeMode == WriteMode::Xor};
+}
+
+Clip screenClip() {
+  return Clip{0, 0, state.screen.width - 1, state.screen.height - 1};
+}
+
+Clip drawingClip() {
+  const ViewportSettings& v = state.viewport;
+  if (!v.clip) return screenClip();
+  return Clip{std::max(v.x1, 0), std::max(v.y1, 0), std::min(v.x2, state.screen.width - 1),
+              std::min(v.y2, state.screen.height - 1)};
+}
+
+// Relative moves saturate instead of overflowing.
+int addClamped(int a, int b) {
+  return static_cast<int>(std::clamp<int64_t>(int64_t{a} + b, INT_MIN, INT_MAX));
+}
+
+int64_t screenX(int x) {
+  return int64_t{state.viewport.x1} + x;
+}
+int64_t screenY(int y) {
+  return int64_t{state.viewport.y1} + y;
+}
+
+int64_t floorDiv(__int128 a, __int128 b) {
+  __int128 q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return static_cast<int64_t>(std::clamp<__int128>(q, INT64_MIN / 4, INT64_MAX / 4));
+}
+int64_t ceilDiv(__int128 a, __int128 b) {
+  return -floorDiv(-a, b);
+}
+
+// A Bresenham line in screen coordinates. The pixels are computed from the
+// end point with the smaller major coordinate, so a line and its reverse
+// cover the same pixels; the pattern still starts at (xa, ya) with bit 15
+// and advances one bit per step along the major axis. The clip is applied
+// by computing the first and last step inside it, so far-away end points
+// cost nothing. With Ends::Skip the two end pixels are left out.
+void plotLine(int64_t xa, int64_t ya, int64_t xb, int64_t yb, const Pen& pen, Ends ends) {
+  const Clip clip = drawingClip();
+  const bool majorX = std::llabs(xb - xa) >= std::llabs(yb - ya);
+  // (u, v) are the major and minor coordinates.
+  int64_t u0 = majorX ? xa : ya, v0 = majorX ? ya : xa;
+  int64_t u1 = majorX ? xb : yb, v1 = majorX ? yb : xb;
+  const int64_t uMin = majorX ? clip.x1 : clip.y1, uMax = majorX ? clip.x2 : clip.y2;
+  const int64_t vMin = majorX ? clip.y1 : clip.x1, vMax = majorX ? clip.y2 : clip.x2;
+  const bool reversed = u1 < u0;
+  if (reversed) {
+    std::swap(u0, u1);
+    std::swap(v0, v1);
+  }
+  const int64_t n = u1 - u0;
+  const int64_t m = std::llabs(v1 - v0);
+  const int64_t vStep = v1 >= v0 ? 1 : -1;
+
+  int64_t first = std::max<int64_t>(0, uMin - u0);
+  int64_t last = std::min<int64_t>(n, uMax - u0);
+  if (ends == Ends::Skip) {
+    first = std::max<int64_t>(first, 1);
+    last = std::min<int64_t>(last, n - 1);
+  }
+  // The minor offset at step j is round(j * m / n), halves up:
+  // floor((2jm + n) / 2n). It must lie in [k1, k2] to be inside the clip.
+  const int64_t k1 = vStep > 0 ? vMin - v0 : v0 - vMax;
+  const int64_t k2 = vStep > 0 ? vMax - v0 : v0 - vMin;
+  if (m == 0) {
+    if (k1 > 0 || k2 < 0) return;
+  } else {
+    const __int128 twoN = __int128{2} * n, twoM = __int128{2} * m;
+    first = std::max(first, ceilDiv(twoN * k1 - n, twoM));
+    last = std::min(last, floorDiv(twoN * (k2 + 1) - n - 1, twoM));
+  }
+  if (first > last) return;
+
+  const int64_t twoN = 2 * n, twoM = 2 * m;
+  const __int128 start = __int128{2} * first * m + n;
+  int64_t offset = n == 0 ? 0 : static_cast<int64_t>(start / twoN);
+  int64_t remainder = n == 0 ? 0 : static_cast<int64_t>(start % twoN);
+  uint8_t* pixels = state.screen.pixels.data();
+  const int64_t width = state.screen.width;
+  for (int64_t j = first; j <= last; ++j) {
+    const int64_t index = reversed ? n - j : j;
+    if ((pen.pattern >> (15 - (index & 15))) & 1) {
+      const int64_t u = u0 + j, v = v0 + vStep * offset;
+      uint8_t& pixel = majorX ? pixels[v * width + u] : pixels[u * width + v];
+      pixel = pen.exclusiveOr ? pixel ^ pen.colour : pen.colour;
+    }
+    remainder += twoM;
+    if (remainder >= twoN && twoN > 0) {
+      remainder -= twoN;
+      ++offset;
+    }
+  }
+}
+
+// The points of one quadrant of an axis-parallel ellipse, (0, b) round to
+// (a, 0), each once, by the midpoint algorithm. `visit` gets (x, y) with y up.
+template <typename Visit>
+void ellipseQuadrant(int64_t a, int64_t b, Visit&& visit) {
+  if (b == 0) {
+    for (int64_t x = 0; x <= a; ++x) visit(x, int64_t{0});
+    return;
+  }
+  using Wide = __int128;
+  const Wide a2 = Wide{a} * a, b2 = Wide{b} * b;
+  int64_t x = 0, y = b;
+  // Decision values are kept four times over, so they stay whole numbers.
+  Wide d = 4 * b2 - 4 * a2 * b + a2;
+  while (b2 * x < a2 * y) {
+    visit(x, y);
+    ++x;
+    if (d < 0) {
+      d += 4 * (2 * b2 * x + b2);
+    } else {
+      --y;
+      d += 4 * (2 * b2 * x - 2 * a2 * y + b2);
+    }
+  }
+  d = b2 * (2 * x + 1) * (2 * x + 1) + 4 * a2 * (y - 1) * (y - 1) - 4 * a2 * b2;
+  int64_t lastX = x;
+  while (y >= 0) {
+    visit(x, y);
+    lastX = x;
+    --y;
+    if (d > 0) {
+      d += 4 * (a2 - 2 * a2 * y);
+    } else {
+      ++x;
+      d += 4 * (2 * b2 * x - 2 * a2 * y + a2);
+    }
+  }
+  // A flat ellipse leaves the last row before reaching x = a.
+  for (int64_t fill = lastX + 1; fill <= a; ++fill) visit(fill, int64_t{0});
+}
+
+// The arc of an ellipse between two angles; each point is drawn once, so
+// drawing it twice in XOR restores the screen.
+void plotEllipse(int64_t cx, int64_t cy, int startAngle, int endAngle, int xRadius, int yRadius,
+                 const Pen& pen) {
+  const int64_t a = std::min<int64_t>(std::llabs(xRadius), kMaxRadius);
+  const int64_t b = std::min<int64_t>(std::llabs(yRadius), kMaxRadius);
+  const Clip clip = drawingClip();
+  if (cx + a < clip.x1 || cx - a > clip.x2 || cy + b < clip.y1 || cy - b > clip.y2) return;
+
+  const int64_t span = int64_t{endAngle} - startAngle;
+  const bool full = span >= 360 || span <= -360;
+  const double start = std::fmod(std::fmod(startAngle, 360.0) + 360.0, 360.0);
+  const double length = std::fmod(std::fmod(static_cast<double>(span), 360.0) + 360.0, 360.0);
+  uint8_t* pixels = state.screen.pixels.data();
+  const int64_t width = state.screen.width;
+
+  auto plot = [&](int64_t ox, int64_t oy) {
+    const int64_t x = cx + ox, y = cy + oy;
+    if (x < clip.x1 || x > clip.x2 || y < clip.y1 || y > clip.y2) return;
+    if (!full) {
+      // The parametric angle, as the arc's end points are defined by it.
+      const double up = -static_cast<double>(oy), right = static_cast<double>(ox);
+      const double angle = (a == 0 || b == 0) ? std::atan2(up, right)
+                                              : std::atan2(up * static_cast<double>(a),
+                                                           right * static_cast<double>(b));
+      double degrees = angle * 180.0 / std::numbers::pi;
+      if (degrees < 0) degrees += 360.0;
+      const double along = std::fmod(degrees - start + 360.0, 360.0);
+      if (along > length + 1e-9) return;
+    }
+    uint8_t& pixel = pixels[y * width + x];
+    pixel = pen.exclusiveOr ? pixel ^ pen.colour : pen.colour;
+  };
+  ellipseQuadrant(a, b, [&](int64_t qx, int64_t qy) {
+    plot(qx, -qy);
+    if (qx != 0) plot(-qx, -qy);
+    if (qy != 0) plot(qx, qy);
+    if (qx != 0 && qy != 0) plot(-qx, qy);
+  });
+}
+
+// Copies `colour` into a rectangle of the screen, clipped.
+void fillRectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
+  const Clip clip = drawingClip();
+  const int64_t left = std::max<int64_t>(std::min(x1, x2), clip.x1);
+  const int64_t right = std::min<int64_t>(std::max(x1, x2), clip.x2);
+  const int64_t top = std::max<int64_t>(std::min(y1, y2), clip.y1);
+  const int64_t bottom = std::min<int64_t>(std::max(y1, y2), clip.y2);
+  if (left > right || top > bottom) return;
+  uint8_t* pixels = state.screen.pixels.data();
+  for (int64_t y = top; y <= bottom; ++y) {
+    uint8_t* row = pixels + y * state.screen.width;
+    std::fill(row + left, row + right + 1, colour);
+  }
+}
+
+void openMode(int driver, int mode, int width, int height) {
+  const uint64_t generation = state.screen.generation;
+  state.open = true;
+  state.driver = driver;
+  state.mode = mode;
+  state.maxColour = driver == SVGA256 ? 255 : driver == HERCMONO ? 1 : 15;
+  state.colourMask = driver == SVGA256 ? 0xFF : 0x0F;
+  state.screen = Framebuffer{};
+  state.screen.width = width;
+  state.screen.height = height;
+  state.screen.pixels.assign(static_cast<size_t>(width) * height, 0);
+  state.screen.generation = generation;
+  state.viewport = ViewportSettings{0, 0, width - 1, height - 1, true};
+  state.colour = state.maxColour;
+  state.bkColour = 0;
+  state.lineStyle = LineStyle::Solid;
+  state.userPattern = 0xFFFF;
+  state.thickness = 1;
+  state.writeMode = WriteMode::Copy;
+  state.fillStyle = FillStyle::Solid;
+  state.fillColour = state.maxColour;
+  state.currentX = 0;
+  state.currentY = 0;
+  state.palette = kDefaultPalette;
+  updateRgb();
+}
+
+void closeScreen() {
+  const uint64_t generation = state.screen.generation;
+  state.open = false;
+  state.driver = DETECT;
+  state.mode = 0;
+  state.screen = Framebuffer{};
+  state.screen.generation = generation + 1;
+}
+
+// The bytes of the pixel data of a w x h block: two pixels a byte in the
+// 16-colour modes, one in the 256-colour mode.
+int bitsPerPixel() {
+  return state.driver == SVGA256 ? 8 : 4;
+}
+uint64_t imageRowBytes(uint64_t width, int bits) {
+  return bits == 8 ? width : (width + 1) / 2;
+}
+
+}  // namespace
+
+void setDetectedAdapter(Adapter adapter) {
+  state.adapter = adapter;
+}
+
+void installSvgaDriver(int mode) {
+  state.svgaInstalled = true;
+  state.svgaMode = mode;
+}
+
+void initGraph() {
+  struct Mode {
+    int width, height;
+  };
+  static constexpr std::array<Mode, 5> kSvgaModes = {
+      {{320, 200}, {640, 400}, {640, 480}, {800, 600}, {1024, 768}}};
+  const bool wasOpen = state.open;
+  if (state.svgaInstalled) {
+    if (state.svgaMode < 0 || state.svgaMode >= static_cast<int>(kSvgaModes.size())) {
+      state.result = grInvalidMode;
+      if (wasOpen) {
+        closeScreen();
+        notifyBackend();
+      }
+      return;
+    }
+    const Mode& m = kSvgaModes[state.svgaMode];
+    openMode(SVGA256, state.svgaMode, m.width, m.height);
+  } else {
+    switch (state.adapter) {
+      case Adapter::Vga:
+        openMode(VGA, 2, 640, 480);
+        break;
+      case Adapter::Ega:
+        openMode(EGA, 1, 640, 350);
+        break;
+      case Adapter::Hercules:
+        openMode(HERCMONO, 0, 720, 348);
+        break;
+    }
+  }
+  state.result = grOk;
+  notifyBackend();
+}
+
+void closeGraph() {
+  if (!state.open) return;
+  closeScreen();
+  notifyBackend();
+}
+
+bool graphicsOpen() {
+  return state.open;
+}
+
+int graphResult() {
+  const int result = state.result;
+  state.result = grOk;
+  return result;
+}
+
+int driver() {
+  return state.driver;
+}
+int graphMode() {
+  return state.mode;
+}
+int maxX() {
+  return state.screen.width - 1;
+}
+int maxY() {
+  return state.screen.height - 1;
+}
+int maxColour() {
+  return state.maxColour;
+}
+
+void setViewport(int x1, int y1, int x2, int y2, bool clip) {
+  requireOpen();
+  if (x1 < 0 || y1 < 0 || x2 > maxX() || y2 > maxY() || x1 > x2 || y1 > y2) {
+    state.result = grError;
+    return;
+  }
+  state.viewport = ViewportSettings{x1, y1, x2, y2, clip};
+  state.currentX = 0;
+  state.currentY = 0;
+}
+
+ViewportSettings viewSettings() {
+  return state.viewport;
+}
+
+void clearViewport() {
+  requireOpen();
+  const ViewportSettings& v = state.viewport;
+  const Clip clip = screenClip();
+  for (int y = std::max(v.y1, clip.y1); y <= std::min(v.y2, clip.y2); ++y) {
+    uint8_t* row = state.screen.pixels.data() + static_cast<size_t>(y) * state.screen.width;
+    std::fill(row + std::max(v.x1, clip.x1), row + std::min(v.x2, clip.x2) + 1, uint8_t{0});
+  }
+  state.currentX = 0;
+  state.currentY = 0;
+  touch();
+}
+
+void clearDevice() {
+  requireOpen();
+  std::fill(state.screen.pixels.begin(), state.screen.pixels.end(), uint8_t{0});
+  state.viewport = ViewportSettings{0, 0, maxX(), maxY(), true};
+  state.currentX = 0;
+  state.currentY = 0;
+  touch();
+}
+
+void setColour(int colour) {
+  state.colour = colour;
+}
+int colour() {
+  return state.colour;
+}
+void setBkColour(int colour) {
+  state.bkColour = colour;
+}
+int bkColour() {
+  return state.bkColour;
+}
+
+void setLineStyle(LineStyle style, uint16_t pattern, int thickness) {
+  state.lineStyle = style;
+  if (style == LineStyle::User) state.userPattern = pattern;
+  state.thickness = thickness;
+}
+
+LineStyle lineStyle() {
+  return state.lineStyle;
+}
+void setWriteMode(WriteMode mode) {
+  state.writeMode = mode;
+}
+WriteMode writeMode() {
+  return state.writeMode;
+}
+
+void setFillStyle(FillStyle style, int colour) {
+  state.fillStyle = style;
+  state.fillColour = colour;
+}
+
+void moveTo(int x, int y) {
+  state.currentX = x;
+  state.currentY = y;
+}
+
+void moveRel(int dx, int dy) {
+  moveTo(addClamped(state.currentX, dx), addClamped(state.currentY, dy));
+}
+int getX() {
+  return state.currentX;
+}
+int getY() {
+  return state.currentY;
+}
+
+void lineTo(int x, int y) {
+  line(state.currentX, state.currentY, x, y);
+  moveTo(x, y);
+}
+
+void lineRel(int dx, int dy) {
+  lineTo(addClamped(state.currentX, dx), addClamped(state.currentY, dy));
+}
+
+void line(int x1, int y1, int x2, int y2) {
+  requireOpen();
+  plotLine(screenX(x1), screenY(y1), screenX(x2), screenY(y2), currentPen(), Ends::Draw);
+  touch();
+}
+
+// Top and bottom edges whole, the sides without their corners: every
+// outline pixel is drawn once, which XOR needs.
+void rectangle(int x1, int y1, int x2, int y2) {
+  requireOpen();
+  const Pen pen = currentPen();
+  const int64_t left = screenX(std::min(x1, x2)), right = screenX(std::max(x1, x2));
+  const int64_t top = screenY(std::min(y1, y2)), bottom = screenY(std::max(y1, y2));
+  plotLine(left, top, right, top, pen, Ends::Draw);
+  if (bottom != top) plotLine(left, bottom, right, bottom, pen, Ends::Draw);
+  if (bottom - top >= 2) {
+    plotLine(left, top, left, bottom, pen, Ends::Skip);
+    if (right != left) plotLine(right, top, right, bottom, pen, Ends::Skip);
+  }
+  touch();
+}
+
+void bar(int x1, int y1, int x2, int y2) {
+  requireOpen();
+  const uint8_t fill = state.fillStyle == FillStyle::Solid ? pixelValue(state.fillColour) : 0;
+  fillRectangle(screenX(x1), screenY(y1), screenX(x2), screenY(y2), fill);
+  touch();
+}
+
+void ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadius) {
+  requireOpen();
+  plotEllipse(screenX(x), screenY(y), startAngle, endAngle, xRadius, yRadius, currentPen());
+  touch();
+}
+
+void circle(int x, int y, int radius) {
+  ellipse(x, y, 0, 360, radius, radius);
+}
+
+void putPixel(int x, int y, int colour) {
+  requireOpen();
+  const int64_t sx = screenX(x), sy = screenY(y);
+  const Clip clip = drawingClip();
+  if (sx < clip.x1 || sx > clip.x2 || sy < clip.y1 || sy > clip.y2) return;
+  state.screen.pixels[sy * state.screen.width + sx] = pixelValue(colour);
+  touch();
+}
+
+int getPixel(int x, int y) {
+  requireOpen();
+  const int64_t sx = screenX(x), sy = screenY(y);
+  if (sx < 0 || sy < 0 || sx >= state.screen.width || sy >= state.screen.height) return 0;
+  return state.screen.pixels[sy * state.screen.width + sx];
+}
+
+void outTextXY(int x, int y, std::string_view text) {
+  requireOpen();
+  const Clip clip = drawingClip();
+  const uint8_t value = pixelValue(state.colour);
+  uint8_t* pixels = state.screen.pixels.data();
+  const int64_t width = state.screen.width;
+  const int64_t top = screenY(y);
+  int64_t left = screenX(x);
+  for (const char c : text) {
+    if (left > clip.x2) break;
+    if (left + 7 >= clip.x1) {
+      const font::Glyph& glyph = font::glyph(static_cast<uint8_t>(c));
+      for (int64_t row = std::max<int64_t>(0, clip.y1 - top); row < 8 && top + row <= clip.y2;
+           ++row) {
+        const uint8_t bits = glyph[row];
+        if (bits == 0) continue;
+        uint8_t* line = pixels + (top + row) * width;
+        for (int64_t column = std::max<int64_t>(0, clip.x1 - left);
+             column < 8 && left + column <= clip.x2; ++column) {
+          if (bits & (0x80 >> column)) line[left + column] = value;
+        }
+      }
+    }
+    left += 8;
+  }
+  touch();
+}
+
+void outText(std::string_view text) {
+  outTextXY(state.currentX, state.currentY, text);
+  state.currentX = addClamped(state.currentX, textWidth(text));
+}
+
+int textWidth(std::string_view text) {
+  return 8 * static_cast<int>(text.size());
+}
+int textHeight(std::string_view) {
+  return 8;
+}
+
+unsigned imageSize(int x1, int y1, int x2, int y2) {
+  const uint64_t width = static_cast<uint64_t>(std::llabs(int64_t{x2} - x1)) + 1;
+  const uint64_t height = static_cast<uint64_t>(std::llabs(int64_t{y2} - y1)) + 1;
+  const uint64_t size =
+      kImageHeaderBytes + (bitsPerPixel() == 8 ? width * height : height * ((width + 7) / 8) * 4);
+  return size >= 65536 ? 0 : static_cast<unsigned>(size);
+}
+
+void getImage(int x1, int y1, int x2, int y2, Image& image) {
+  requireOpen();
+  const int left = std::min(x1, x2), top = std::min(y1, y2);
+  const uint64_t width = static_cast<uint64_t>(std::llabs(int64_t{x2} - x1)) + 1;
+  const uint64_t height = static_cast<uint64_t>(std::llabs(int64_t{y2} - y1)) + 1;
+  if (width > 0xFFFF || height > 0xFFFF) {
+    image.assign(kImageHeaderBytes, 0);  // too big to describe: an empty block
+    return;
+  }
+  const int bits = bitsPerPixel();
+  const uint64_t rowBytes = imageRowBytes(width, bits);
+  const unsigned reported = imageSize(x1, y1, x2, y2);
+  image.assign(reported != 0 ? reported : kImageHeaderBytes + rowBytes * height, 0);
+  image[0] = static_cast<uint8_t>(width & 0xFF);
+  image[1] = static_cast<uint8_t>(width >> 8);
+  image[2] = static_cast<uint8_t>(height & 0xFF);
+  image[3] = static_cast<uint8_t>(height >> 8);
+  image[4] = static_cast<uint8_t>(bits);
+  const int64_t sx0 = screenX(left), sy0 = screenY(top);
+  for (uint64_t row = 0; row < height; ++row) {
+    const int64_t sy = sy0 + static_cast<int64_t>(row);
+    if (sy < 0 || sy >= state.screen.height) continue;
+    const uint8_t* source = state.screen.pixels.data() + sy * state.screen.width;
+    uint8_t* target = image.data() + kImageHeaderBytes + row * rowBytes;
+    for (uint64_t column = 0; column < width; ++column) {
+      const int64_t sx = sx0 + static_cast<int64_t>(column);
+      if (sx < 0 || sx >= state.screen.width) continue;
+      const uint8_t value = source[sx];
+      if (bits == 8) {
+        target[column] = value;
+      } else {
+        target[column / 2] |= column % 2 == 0 ? static_cast<uint8_t>(value << 4) : value;
+      }
+    }
+  }
+}
+
+void putImage(int x, int y, const Image& image, PutOp op) {
+  requireOpen();
+  if (image.size() < kImageHeaderBytes) return;
+  const int64_t width = image[0] | image[1] << 8;
+  const int64_t height = image[2] | image[3] << 8;
+  const int bits = image[4];
+  if (bits != 4 && bits != 8) return;
+  const uint64_t rowBytes = imageRowBytes(static_cast<uint64_t>(width), bits);
+  if (image.size() < kImageHeaderBytes + rowBytes * static_cast<uint64_t>(height)) return;
+  const Clip clip = drawingClip();
+  const int64_t sx0 = screenX(x), sy0 = screenY(y);
+  const int64_t firstRow = std::max<int64_t>(0, clip.y1 - sy0);
+  const int64_t lastRow = std::min<int64_t>(height - 1, clip.y2 - sy0);
+  const int64_t firstColumn = std::max<int64_t>(0, clip.x1 - sx0);
+  const int64_t lastColumn = std::min<int64_t>(width - 1, clip.x2 - sx0);
+  const uint8_t mask = state.colourMask;
+  for (int64_t row = firstRow; row <= lastRow; ++row) {
+    const uint8_t* source = image.data() + kImageHeaderBytes + row * rowBytes;
+    uint8_t* target = state.screen.pixels.data() + (sy0 + row) * state.screen.width + sx0;
+    for (int64_t column = firstColumn; column <= lastColumn; ++column) {
+      const uint8_t value =
+          bits == 8 ? source[column]
+                    : (column % 2 == 0 ? source[column / 2] >> 4 : source[column / 2] & 0x0F);
+      uint8_t& pixel = target[column];
+      switch (op) {
+        case PutOp::Copy:
+          pixel = value & mask;
+          break;
+        case PutOp::Xor:
+          pixel = (pixel ^ value) & mask;
+          break;
+        case PutOp::Or:
+          pixel = (pixel | value) & mask;
+          break;
+        case PutOp::And:
+          pixel = pixel & value & mask;
+          break;
+        case PutOp::Not:
+          pixel = ~value & mask;
+          break;
+      }
+    }
+  }
+  touch();
+}
+
+void setPalette(int entry, int egaColour) {
+  if (entry < 0 || entry >= 16) {
+    state.result = grError;
+    return;
+  }
+  state.palette[entry] = static_cast<uint8_t>(egaColour & 63);
+  if (state.open) updateRgb();
+}
+
+int paletteEntry(int entry) {
+  return entry >= 0 && entry < 16 ? state.palette[entry] : 0;
+}
+
+void setAllPaletteDefault() {
+  state.palette = kDefaultPalette;
+  if (state.open) updateRgb();
+}
+
+const Framebuffer& framebuffer() {
+  return state.screen;
+}
+
+void init() {
+  const uint64_t generation = state.screen.generation;
+  state = State{};
+  state.screen.generation = generation + 1;
+}
+
+}  // namespace gfx

@@ -1,0 +1,106 @@
+// Running child programs through the DOS services: exit codes, the host
+// PATH for bare names, arguments that are DOS paths, no shell in between.
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include "platform/backend.h"
+#include "platform/dos_files.h"
+#include "support/headless_session.h"
+
+namespace {
+
+class DosExecTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(scratch.path().empty());
+    platform::setBackend(nullptr);  // started directly, not through a backend
+    dos::init();
+    ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
+    ASSERT_EQ(dos::changeDirectory("T:\\"), dos::kOk);
+  }
+  void TearDown() override { dos::init(); }
+
+  std::string host(const std::string& relative) const { return scratch.path() + "/" + relative; }
+  void makeFile(const std::string& relative, const std::string& contents, mode_t mode) const {
+    std::ofstream(host(relative), std::ios::binary) << contents;
+    ASSERT_EQ(chmod(host(relative).c_str(), mode), 0);
+  }
+  std::string hostContents(const std::string& relative) const {
+    std::ifstream in(host(relative), std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+
+  testsupport::ScratchFolder scratch;
+};
+
+TEST_F(DosExecTest, ExitCodesArrive) {
+  struct Case {
+    const char* program;
+    const char* arguments;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"C:\\BIN\\TRUE", "", 0},
+      {"C:\\BIN\\FALSE", "", 1},
+      {"TRUE", "", 0},  // a bare name is looked for on the host's PATH
+      {"C:\\BIN\\SH", "-c exit", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    int exitCode = -1;
+    EXPECT_EQ(dos::exec(c.program, c.arguments, exitCode), dos::kOk);
+    EXPECT_EQ(exitCode, c.exitCode);
+  }
+}
+
+TEST_F(DosExecTest, ArgumentsThatAreDosPathsBecomeHostPaths) {
+  // The script writes its arguments one a line, then the folder it runs in.
+  makeFile("ARGS.SH", "printf '%s\\n' \"$@\" > \"$1\"\npwd -P >> \"$1\"\nexit 3\n", 0644);
+  makeFile("DATA.CWV", "", 0644);
+  ASSERT_EQ(mkdir(host("WORK").c_str(), 0755), 0);
+  char* real = realpath(scratch.path().c_str(), nullptr);
+  ASSERT_NE(real, nullptr);
+  const std::string folder = real;
+  free(real);
+
+  int exitCode = -1;
+  ASSERT_EQ(
+      dos::exec("C:\\BIN\\SH", "T:\\ARGS.SH  t:\\out.txt data.cwv WORK\\NEW.NCI -x *.NCI $HOME a;b",
+                exitCode),
+      dos::kOk);
+  EXPECT_EQ(exitCode, 3);
+  EXPECT_EQ(hostContents("OUT.TXT"), host("OUT.TXT") + "\n" + host("DATA.CWV") + "\n" +
+                                         host("WORK/NEW.NCI") + "\n-x\n*.NCI\n$HOME\na;b\n" +
+                                         folder + "\n");
+}
+
+TEST_F(DosExecTest, ChildRunsInTheCurrentDosDirectory) {
+  ASSERT_EQ(mkdir(host("WORK").c_str(), 0755), 0);
+  makeFile("TOUCH.SH", "touch HERE\n", 0644);
+  ASSERT_EQ(dos::changeDirectory("T:\\WORK"), dos::kOk);
+  int exitCode = -1;
+  ASSERT_EQ(dos::exec("C:\\BIN\\SH", "\tT:\\TOUCH.SH ", exitCode), dos::kOk);
+  EXPECT_EQ(exitCode, 0);
+  struct stat info {};
+  EXPECT_EQ(stat(host("WORK/HERE").c_str(), &info), 0);
+}
+
+TEST_F(DosExecTest, ProgramsThatCannotStart) {
+  makeFile("SCRIPT.SH", "exit 0\n", 0644);  // not executable
+  ASSERT_EQ(mkdir(host("FOLDER").c_str(), 0755), 0);
+  for (const char* program :
+       {"T:\\MISSING", "T:\\SCRIPT.SH", "T:\\FOLDER", "NO-SUCH-PROGRAM-ANYWHERE", "", "Q:\\X"}) {
+    SCOPED_TRACE(program);
+    int exitCode = -1;
+    EXPECT_EQ(dos::exec(program, "", exitCode), dos::kFileNotFound);
+  }
+}
+
+}  // namespace

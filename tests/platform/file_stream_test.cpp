@@ -1,0 +1,210 @@
+// The buffered file stream: reads, writes, seeks and truncation mixed in
+// any order must leave the file as plain unbuffered calls would, whatever
+// the buffer size.
+#include "platform/file_stream.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/headless_session.h"
+
+namespace {
+
+class FileStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(scratch.path().empty());
+    dos::init();
+    ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
+    ASSERT_EQ(dos::changeDirectory("T:\\"), dos::kOk);
+  }
+  void TearDown() override { dos::init(); }
+
+  std::string host(const std::string& name) const { return scratch.path() + "/" + name; }
+  void makeFile(const std::string& name, const std::string& contents) const {
+    std::ofstream(host(name), std::ios::binary) << contents;
+  }
+  std::string hostContents(const std::string& name) const {
+    std::ifstream in(host(name), std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+
+  testsupport::ScratchFolder scratch;
+};
+
+std::string readText(dos::FileStream& stream, uint32_t count) {
+  std::string text(count, '\0');
+  uint32_t got = 0;
+  EXPECT_EQ(stream.read(text.data(), count, got), dos::kOk);
+  text.resize(got);
+  return text;
+}
+
+// A small fixed generator, so that every run makes the same operations.
+struct Generator {
+  uint32_t seed = 1;
+  uint32_t below(uint32_t limit) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % limit;
+  }
+};
+
+TEST_F(FileStreamTest, MixedOperationsMatchAPlainFile) {
+  for (uint32_t bufferSize : {1u, 2u, 3u, 7u, 64u, 4096u}) {
+    SCOPED_TRACE("buffer size " + std::to_string(bufferSize));
+    std::string model;
+    for (int i = 0; i < 50; ++i) model += static_cast<char>('a' + i % 26);
+    makeFile("MODEL.BIN", model);
+    dos::FileStream stream;
+    ASSERT_EQ(stream.open("T:\\MODEL.BIN", dos::FileStream::Mode::ReadWrite, bufferSize), dos::kOk);
+    Generator generator{bufferSize};
+    size_t position = 0;
+    for (int step = 0; step < 3000; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      const uint32_t operation = generator.below(10);
+      if (operation < 4) {
+        std::string bytes(generator.below(26), '\0');
+        for (char& c : bytes) c = static_cast<char>('A' + generator.below(26));
+        ASSERT_EQ(stream.write(bytes.data(), static_cast<uint32_t>(bytes.size())), dos::kOk);
+        if (!bytes.empty()) {
+          if (model.size() < position + bytes.size()) model.resize(position + bytes.size(), '\0');
+          model.replace(position, bytes.size(), bytes);
+          position += bytes.size();
+        }
+      } else if (operation < 7) {
+        const uint32_t count = generator.below(30);
+        const std::string expected =
+            position < model.size() ? model.substr(position, count) : std::string();
+        ASSERT_EQ(readText(stream, count), expected);
+        position += expected.size();
+      } else if (operation < 9) {
+        position = generator.below(static_cast<uint32_t>(model.size()) + 6);
+        ASSERT_EQ(stream.seek(static_cast<int64_t>(position)), dos::kOk);
+      } else if (generator.below(4) == 0) {
+        ASSERT_EQ(stream.truncate(), dos::kOk);
+        model.resize(position, '\0');
+      }
+      ASSERT_EQ(stream.position(), static_cast<int64_t>(position));
+      ASSERT_EQ(stream.size(), static_cast<int64_t>(model.size()));
+    }
+    ASSERT_EQ(stream.close(), dos::kOk);
+    EXPECT_EQ(hostContents("MODEL.BIN"), model);
+  }
+}
+
+TEST_F(FileStreamTest, RecordsRoundTripByteByByte) {
+  std::string expected;
+  {
+    dos::FileStream stream;
+    ASSERT_EQ(stream.open("T:\\RECORDS.CWV", dos::FileStream::Mode::Create, 3), dos::kOk);
+    for (int record = 0; record < 300; ++record) {
+      std::string bytes(9 + record % 17, static_cast<char>(record));
+      ASSERT_EQ(stream.write(bytes.data(), static_cast<uint32_t>(bytes.size())), dos::kOk);
+      expected += bytes;
+    }
+    ASSERT_EQ(stream.close(), dos::kOk);
+  }
+  ASSERT_EQ(hostContents("RECORDS.CWV"), expected);
+
+  dos::FileStream stream;
+  ASSERT_EQ(stream.open("T:\\records.cwv", dos::FileStream::Mode::Read, 3), dos::kOk);
+  EXPECT_EQ(stream.size(), static_cast<int64_t>(expected.size()));
+  std::string read;
+  uint8_t byte = 0;
+  uint32_t got = 0;
+  while (stream.read(&byte, 1, got) == dos::kOk && got == 1) read += static_cast<char>(byte);
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(stream.status(), dos::kOk);
+  EXPECT_EQ(stream.close(), dos::kOk);
+}
+
+TEST_F(FileStreamTest, ReadsAfterWritesAndWritesAfterSeeks) {
+  for (uint32_t bufferSize : {1u, 3u, 4u, 100u}) {
+    SCOPED_TRACE("buffer size " + std::to_string(bufferSize));
+    makeFile("MIX.BIN", "0123456789");
+    dos::FileStream stream;
+    ASSERT_EQ(stream.open("T:\\MIX.BIN", dos::FileStream::Mode::ReadWrite, bufferSize), dos::kOk);
+    EXPECT_EQ(readText(stream, 2), "01");
+    ASSERT_EQ(stream.write("ab", 2), dos::kOk);
+    EXPECT_EQ(readText(stream, 3), "456");
+    ASSERT_EQ(stream.seek(0), dos::kOk);
+    EXPECT_EQ(readText(stream, 20), "01ab456789");
+    ASSERT_EQ(stream.seek(8), dos::kOk);
+    ASSERT_EQ(stream.write("XYZ", 3), dos::kOk);
+    EXPECT_EQ(stream.size(), 11);
+    ASSERT_EQ(stream.seek(7), dos::kOk);
+    EXPECT_EQ(readText(stream, 20), "7XYZ");
+    ASSERT_EQ(stream.seek(13), dos::kOk);  // past the end: the gap reads as zeros
+    ASSERT_EQ(stream.write("!", 1), dos::kOk);
+    ASSERT_EQ(stream.close(), dos::kOk);
+    EXPECT_EQ(hostContents("MIX.BIN"), std::string("01ab4567XYZ\0\0!", 14));
+  }
+}
+
+TEST_F(FileStreamTest, TruncateCutsAtThePosition) {
+  dos::FileStream stream;
+  ASSERT_EQ(stream.open("T:\\CUT.BIN", dos::FileStream::Mode::Create, 4), dos::kOk);
+  ASSERT_EQ(stream.write("0123456789abcdefghij", 20), dos::kOk);
+  ASSERT_EQ(stream.seek(5), dos::kOk);
+  ASSERT_EQ(stream.truncate(), dos::kOk);
+  EXPECT_EQ(stream.size(), 5);
+  EXPECT_EQ(readText(stream, 10), "");
+  ASSERT_EQ(stream.write("Q", 1), dos::kOk);
+  EXPECT_EQ(stream.size(), 6);
+  ASSERT_EQ(stream.seek(3), dos::kOk);
+  EXPECT_EQ(readText(stream, 10), "34Q");
+  ASSERT_EQ(stream.close(), dos::kOk);
+  EXPECT_EQ(hostContents("CUT.BIN"), "01234Q");
+}
+
+TEST_F(FileStreamTest, ErrorsAreStickyUntilClose) {
+  makeFile("READ.BIN", "data");
+  dos::FileStream stream;
+  ASSERT_EQ(stream.open("T:\\READ.BIN", dos::FileStream::Mode::Read, 8), dos::kOk);
+  EXPECT_EQ(stream.write("x", 1), dos::kAccessDenied);
+  EXPECT_EQ(stream.status(), dos::kAccessDenied);
+  uint8_t byte = 0;
+  uint32_t got = 7;
+  EXPECT_EQ(stream.read(&byte, 1, got), dos::kAccessDenied);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(stream.seek(0), dos::kAccessDenied);
+  EXPECT_EQ(stream.close(), dos::kAccessDenied);
+  EXPECT_FALSE(stream.isOpen());
+  EXPECT_EQ(hostContents("READ.BIN"), "data");
+
+  ASSERT_EQ(stream.open("T:\\READ.BIN", dos::FileStream::Mode::Read, 8), dos::kOk);
+  EXPECT_EQ(stream.status(), dos::kOk);
+  EXPECT_EQ(readText(stream, 10), "data");
+  EXPECT_EQ(stream.seek(-1), dos::kAccessDenied);
+  EXPECT_EQ(stream.status(), dos::kAccessDenied);
+}
+
+TEST_F(FileStreamTest, FailedOpenLeavesTheStreamClosed) {
+  dos::FileStream stream;
+  EXPECT_EQ(stream.open("T:\\MISSING.BIN", dos::FileStream::Mode::Read, 8), dos::kFileNotFound);
+  EXPECT_FALSE(stream.isOpen());
+  EXPECT_EQ(stream.write("x", 1), dos::kInvalidHandle);
+  EXPECT_EQ(stream.open("T:\\NOPE\\NEW.BIN", dos::FileStream::Mode::Create, 8), dos::kPathNotFound);
+  EXPECT_FALSE(stream.isOpen());
+}
+
+TEST_F(FileStreamTest, PrivateFilesAndTheDestructorFlushes) {
+  {
+    dos::FileStream stream;
+    ASSERT_EQ(stream.open("T:\\WORK.TMP", dos::FileStream::Mode::CreatePrivate, 64), dos::kOk);
+    ASSERT_EQ(stream.write("kept", 4), dos::kOk);
+  }
+  EXPECT_EQ(hostContents("WORK.TMP"), "kept");
+  struct stat info {};
+  ASSERT_EQ(stat(host("WORK.TMP").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+}  // namespace

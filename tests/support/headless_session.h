@@ -1,0 +1,37 @@
+// Starting the platform layer headless inside a test, with a script of
+// input, and ending the program under test when the script is used up.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace testsupport {
+
+// Thrown out of the program under test when it waits for input that the
+// script does not have: the test's way of ending a session early.
+struct ScriptUsedUp {};
+
+// Resets the platform, starts a headless backend and queues `script`.
+// Fails the test (and answers false) when the script does not parse.
+bool startHeadless(const std::string& script = "",
+                   const platform::Options& options = platform::Options{});
+// Queues more script for the running session.
+bool queue(const std::string& script);
+void stopHeadless();
+
+// A scratch host folder, removed at the end of the test.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace testsupport

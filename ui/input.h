@@ -1,0 +1,119 @@
+// Keyboard and mouse input of the whole program: the one current key record,
+// the key reader with its translations and accelerators, mouse releases
+// turned into key codes by rectangle tests, the Esc watcher of long passes
+// and the refusal beep.
+#pragma once
+
+#include <cstdint>
+
+namespace ui {
+
+// Special key codes left in the current key record.
+inline constexpr uint8_t KEY_EXTENDED = 0;  // function, Alt or keypad key: see the scan
+inline constexpr uint8_t KEY_ENTER = 13;    // Enter, or a click taken as confirmation
+inline constexpr uint8_t KEY_ESC = 27;      // Esc, or a click outside every item
+inline constexpr uint8_t KEY_GREY = 224;    // the separate cursor block: see the scan
+inline constexpr uint8_t KEY_HANDLED = 239;  // an accelerator window was closed with the mouse
+inline constexpr uint8_t KEY_NONE = 250;     // nothing read yet
+
+// The scan codes of the accelerator keys served inside ReadCommandKey.
+inline constexpr uint8_t SCAN_ALT_T = 20;  // time window
+inline constexpr uint8_t SCAN_ALT_S = 31;  // tool diameter
+inline constexpr uint8_t SCAN_ALT_D = 32;  // disk-space window
+inline constexpr uint8_t SCAN_ALT_M = 50;  // measure
+inline constexpr uint8_t SCAN_F6 = 64;     // tool animation switch
+inline constexpr uint8_t SCAN_F10 = 68;    // accelerator help
+
+// What every input step of the program leaves behind: the key's character
+// code after translation (or a special code above) and its scan code.
+struct KeyRecord {
+  uint8_t code = 0;
+  uint8_t scan = 0;
+};
+
+// The program's one current key record.
+KeyRecord& currentKey();
+
+// --- Keyboard ---
+
+// True when a key is waiting in the BIOS buffer; reads nothing.
+bool KeyWaiting();
+// Reads one key into currentKey(): letters upper-cased, F1 as 'Z', F2 as
+// Alt-Z, Alt-F1 as 'R'; the accelerators are served here and never returned,
+// except as described for them.
+void ReadCommandKey();
+// Reads one key through the console reader and clears currentKey().
+void DiscardKey();
+// Waits until a key is waiting or a mouse release has been reported (its
+// position then in releaseX(), releaseY()). A waiting key has priority:
+// callers test KeyWaiting() afterwards.
+void WaitForKeyOrClick();
+// When the last release lies in the inclusive rectangle, sets the current
+// key's code to `code` and consumes the release (unless `code` is KEY_NONE,
+// which only probes); answers whether it lay there.
+bool ClickIn(int x1, int y1, int x2, int y2, uint8_t code);
+
+// Windows served from inside the key reader belong to other modules, which
+// register them here. Registered for Alt-T, Alt-D, Alt-M or F10, a handler
+// opens its window and either leaves currentKey().code = KEY_HANDLED (closed
+// with the mouse) or leaves the key that closed it in the buffer. The Alt-S
+// handler edits the tool diameter. Without a handler the key is returned to
+// the caller as it was read. Only the six accelerator scans above are
+// served; F6 is never handed out.
+using AcceleratorHandler = void (*)();
+void setAcceleratorHandler(uint8_t scan, AcceleratorHandler handler);
+
+// The field editor's hooks: whether a field is being edited, and stopping and
+// restarting its cursor blink around accelerator windows. Any may be null.
+struct FieldEditHooks {
+  bool (*editing)() = nullptr;
+  void (*stopBlink)() = nullptr;
+  void (*startBlink)() = nullptr;
+};
+void setFieldEditHooks(const FieldEditHooks& hooks);
+// The hooks as seen by other screen code (false and no-ops when unset).
+bool fieldBeingEdited();
+void stopFieldBlink();
+void startFieldBlink();
+
+// --- Mouse ---
+
+bool mousePresent();
+int mouseHideCount();
+// The position of the last reported release; -1 once it has been consumed.
+int& releaseX();
+int& releaseY();
+
+void MouseInit();
+void MouseHide();
+void MouseShow();
+// Makes the pointer visible whatever the unmatched hides (up to 50 of them)
+// and forgets them.
+void MouseForceShow();
+bool MouseButtonDown(int& x, int& y);
+// The first button (left, right, middle) released since the last look: its
+// last release position goes to x, y.
+bool MouseReleased(int& x, int& y);
+void MouseSetLimits(int x1, int y1, int x2, int y2);
+void MouseMoveTo(int x, int y);
+
+// --- Long passes ---
+
+// Hooks the keyboard interrupt (chaining to the hook in place): Esc sets the
+// Esc flag, the release of F6 inverts the tool-animation switch.
+void EscWatchStart();
+// Puts the previous hook back and clears the Esc flag.
+void EscWatchStop();
+// The Esc flag; looks at new host events first, so a pass that reads no keys
+// still sees Esc.
+bool escPressed();
+bool animateTool();
+void setAnimateTool(bool on);
+
+// The double beep of a refused command; nothing when a key is waiting.
+void RefusalBeep();
+
+// Resets the input state: no mouse, no registrations, an empty record.
+void initInput();
+
+}  // namespace ui
