@@ -34,29 +34,19 @@ constexpr std::array kPointRecordLayout = {
 static_assert(bytes::isContiguous(kPointRecordLayout, PointRecord::kSize));
 
 constexpr std::array kArcRecordLayout = {
-    field<&ArcRecord::counterClockwise>(0),
-    field<&ArcRecord::start>(1),
-    field<&ArcRecord::end>(9),
-    field<&ArcRecord::centre>(17),
-    field<&ArcRecord::pen>(25),
+    field<&ArcRecord::counterClockwise>(0), field<&ArcRecord::start>(1), field<&ArcRecord::end>(9),
+    field<&ArcRecord::centre>(17),          field<&ArcRecord::pen>(25),
 };
 static_assert(bytes::isContiguous(kArcRecordLayout, ArcRecord::kSize));
 
 constexpr std::array kHeaderLayout = {
-    field<&DrawingHeader::versionText>(0),
-    field<&DrawingHeader::drawnBox>(64),
-    field<&DrawingHeader::fullBox>(80),
-    field<&DrawingHeader::offsetX>(96),
-    field<&DrawingHeader::offsetY>(100),
-    field<&DrawingHeader::scaleX>(104),
-    field<&DrawingHeader::scaleY>(108),
-    field<&DrawingHeader::recordCount>(112),
-    field<&DrawingHeader::colourUsed>(116),
-    field<&DrawingHeader::hasArcs>(125),
-    field<&DrawingHeader::arcTolerance>(126),
-    field<&DrawingHeader::arcCount>(130),
-    field<&DrawingHeader::pointCount>(134),
-    field<&DrawingHeader::nciBlock>(138),
+    field<&DrawingHeader::versionText>(0),    field<&DrawingHeader::drawnBox>(64),
+    field<&DrawingHeader::fullBox>(80),       field<&DrawingHeader::offsetX>(96),
+    field<&DrawingHeader::offsetY>(100),      field<&DrawingHeader::scaleX>(104),
+    field<&DrawingHeader::scaleY>(108),       field<&DrawingHeader::recordCount>(112),
+    field<&DrawingHeader::colourUsed>(116),   field<&DrawingHeader::hasArcs>(125),
+    field<&DrawingHeader::arcTolerance>(126), field<&DrawingHeader::arcCount>(130),
+    field<&DrawingHeader::pointCount>(134),   field<&DrawingHeader::nciBlock>(138),
 };
 static_assert(bytes::isContiguous(kHeaderLayout, DrawingHeader::kSize));
 

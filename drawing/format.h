@@ -33,7 +33,9 @@ struct ExtentsBox {
 
 // An empty box: minima `limit`, maxima -`limit`, so that the first point
 // added sets all four values.
-constexpr ExtentsBox emptyBox(float limit) { return {limit, limit, -limit, -limit}; }
+constexpr ExtentsBox emptyBox(float limit) {
+  return {limit, limit, -limit, -limit};
+}
 // The two empty boxes writers start from (each user says which), and the
 // one the rebuild of fullBox starts from.
 inline constexpr ExtentsBox EmptyBox1e38 = emptyBox(1e38f);
@@ -60,7 +62,7 @@ struct PointRecord {
 // from centre to end. 26 bytes.
 struct ArcRecord {
   static constexpr std::size_t kSize = 26;
-  uint8_t counterClockwise = 0;  // 0: 1 counter-clockwise, 0 clockwise
+  uint8_t counterClockwise = 0;  // 0; 1 counter-clockwise, 0 clockwise
   Point start;                   // 1
   Point end;                     // 9
   Point centre;                  // 17

@@ -41,8 +41,7 @@ std::string searchPath(const std::string& name) {
   while (start <= path.size()) {
     size_t end = path.find(':', start);
     if (end == std::string::npos) end = path.size();
-    std::string folder = path.substr(start, end - start);
-    if (folder.empty()) folder = ".";
+    const std::string folder = end > start ? path.substr(start, end - start) : std::string(".");
     for (const std::string& candidate : {name, lowerCase(name)}) {
       const std::string full = names::joinHost(folder, candidate);
       if (isExecutableFile(full)) return full;
@@ -111,7 +110,7 @@ int exec(const std::string& program, const std::string& arguments, int& exitCode
   // directory is put back afterwards.
   char saved[PATH_MAX];
   const bool haveSaved = getcwd(saved, sizeof saved) != nullptr;
-  const std::string folder = hostPath(currentDirectory());
+  const std::string folder = hostPath(".");
   const bool moved = !folder.empty() && chdir(folder.c_str()) == 0;
   const bool started = platform::hasBackend()
                            ? platform::backend().runProgram(host, hostArgs, exitCode)

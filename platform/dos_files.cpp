@@ -34,7 +34,7 @@ struct Drive {
 
 std::array<Drive, kDriveCount> initialDrives() {
   std::array<Drive, kDriveCount> drives{};
-  drives['C' - 'A'].hostRoot = "/";
+  drives['C' - 'A'].hostRoot.push_back('/');
   return drives;
 }
 
@@ -181,7 +181,37 @@ struct Resolved {
 struct Step {
   std::string text;
   bool isHostName = false;  // taken from a current directory, already a host name
+  bool valid = true;        // a name DOS accepts
 };
+
+// The parts of a path from the drive root on, "." and ".." worked out: the
+// drive's current directory first for a relative path, then the first
+// `count` parts of the path in DOS form. A misnamed part is kept in upper
+// case and marked, or fails the path when `missing` says so and it is not
+// the path's last part.
+int stepsOf(const ParsedPath& parsed, const Drive& drive, size_t count, LastPart last,
+            Missing missing, std::vector<Step>& steps) {
+  if (!parsed.absolute) {
+    for (const std::string& part : drive.currentParts) steps.push_back({part, true, true});
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& part = parsed.parts[i];
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!steps.empty()) steps.pop_back();
+      continue;
+    }
+    Step step;
+    step.valid = names::normalizePart(part, names::Wildcards::Refused, step.text);
+    if (!step.valid) {
+      const bool isLast = last == LastPart::Path && i + 1 == count;
+      if (!isLast && missing == Missing::Fail) return kPathNotFound;
+      step.text = names::upperCase(part);
+    }
+    steps.push_back(std::move(step));
+  }
+  return kOk;
+}
 
 // Turns a DOS path into the host folder that holds its last part and that
 // part's host name, resolving aliases and matching names without regard to
@@ -195,39 +225,19 @@ int resolve(std::string_view path, LastPart last, Missing missing, Resolved& out
   const Drive* drive = driveFor(parsed.drive);
   if (drive == nullptr) return kInvalidDrive;
 
-  std::vector<Step> steps;
-  if (!parsed.absolute) {
-    for (const std::string& part : drive->currentParts) steps.push_back({part, true});
-  }
-  size_t count = parsed.parts.size();
   // A pattern is the last part unless a separator follows it ("C:\DIR\").
-  const bool hasPattern = last == LastPart::Pattern && count > 0 && !parsed.trailingSeparator;
-  if (hasPattern) --count;
-  bool lastValid = true;
-  for (size_t i = 0; i < count; ++i) {
-    const std::string& part = parsed.parts[i];
-    if (part == ".") continue;
-    if (part == "..") {
-      if (!steps.empty()) steps.pop_back();
-      lastValid = true;
-      continue;
-    }
-    std::string dosName;
-    lastValid = names::normalizePart(part, names::Wildcards::Refused, dosName);
-    if (!lastValid) {
-      const bool isLast = last == LastPart::Path && i + 1 == count;
-      if (!isLast && missing == Missing::Fail) return kPathNotFound;
-      dosName = names::upperCase(part);
-    }
-    steps.push_back({dosName, false});
+  const bool hasPattern =
+      last == LastPart::Pattern && !parsed.parts.empty() && !parsed.trailingSeparator;
+  const size_t count = parsed.parts.size() - (hasPattern ? 1 : 0);
+  std::vector<Step> steps;
+  if (const int error = stepsOf(parsed, *drive, count, last, missing, steps); error != kOk) {
+    return error;
   }
-
   Step lastStep;
-  bool hasLast = false;
-  if (last == LastPart::Path && !steps.empty()) {
+  const bool hasLast = last == LastPart::Path && !steps.empty();
+  if (hasLast) {
     lastStep = std::move(steps.back());
     steps.pop_back();
-    hasLast = true;
   }
 
   out.folder = drive->hostRoot;
@@ -245,7 +255,7 @@ int resolve(std::string_view path, LastPart last, Missing missing, Resolved& out
 
   if (hasLast) {
     out.name = lastStep.text;
-    out.validName = lastStep.isHostName || lastValid;
+    out.validName = lastStep.valid;
     out.hostName = out.name;
     if (out.validName) {
       if (!lastStep.isHostName) names::findHostName(out.folder, out.name, out.hostName);
@@ -351,6 +361,33 @@ std::string environmentValue(const char* name) {
   return value != nullptr ? value : "";
 }
 
+// The entries of `folder` whose DOS names match `wanted`, described. A name
+// without wildcards is looked up directly instead of listing the folder.
+// False when the folder cannot be read.
+bool findNamed(const std::string& folder, const std::string& wanted, std::vector<FindData>& found) {
+  FindData entry;
+  if (!names::hasWildcards(wanted) && wanted != "." && wanted != "..") {
+    std::string exact = wanted;
+    if (exact.back() == '.') exact.pop_back();  // "NAME." is NAME
+    std::string hostName;
+    if (names::findHostName(folder, exact, hostName) &&
+        describeEntry(names::joinHost(folder, hostName), exact, hostName[0] == '.', entry)) {
+      found.push_back(entry);
+    }
+    return true;
+  }
+  std::vector<names::Entry> entries;
+  if (!names::listFolder(folder, entries)) return false;
+  for (const names::Entry& item : entries) {
+    if (names::matchesPattern(wanted, item.dosName) &&
+        describeEntry(names::joinHost(folder, item.hostName), item.dosName, item.hostName[0] == '.',
+                      entry)) {
+      found.push_back(entry);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int findFirst(const std::string& pattern, uint8_t attrMask, FindData& found) {
@@ -360,12 +397,13 @@ int findFirst(const std::string& pattern, uint8_t attrMask, FindData& found) {
   if (resolved.name.empty() || !resolved.validName) return kFileNotFound;
   const std::string& wanted = resolved.name;
 
+  // "." and ".." first, in directories below a root.
   std::vector<FindData> matches;
   FindData entry;
   if (!resolved.folderParts.empty() && (attrMask & kDirectory) != 0) {
-    const std::string parent = joinParts(
-        state.drives[resolved.drive - 'A'].hostRoot,
-        std::vector<std::string>(resolved.folderParts.begin(), resolved.folderParts.end() - 1));
+    const std::vector<std::string> parentParts(resolved.folderParts.begin(),
+                                               resolved.folderParts.end() - 1);
+    const std::string parent = joinParts(state.drives[resolved.drive - 'A'].hostRoot, parentParts);
     if (names::matchesPattern(wanted, ".") && describeEntry(resolved.folder, ".", false, entry)) {
       matches.push_back(entry);
     }
@@ -373,33 +411,15 @@ int findFirst(const std::string& pattern, uint8_t attrMask, FindData& found) {
       matches.push_back(entry);
     }
   }
-  const size_t firstNamed = matches.size();
-  if (!names::hasWildcards(wanted) && wanted != "." && wanted != "..") {
-    std::string exact = wanted;
-    if (exact.back() == '.') exact.pop_back();  // "NAME." is NAME
-    std::string hostName;
-    if (names::findHostName(resolved.folder, exact, hostName) &&
-        describeEntry(names::joinHost(resolved.folder, hostName), exact, hostName[0] == '.',
-                      entry)) {
-      matches.push_back(entry);
-    }
-  } else {
-    std::vector<names::Entry> entries;
-    if (!names::listFolder(resolved.folder, entries)) return kPathNotFound;
-    for (const names::Entry& named : entries) {
-      if (!names::matchesPattern(wanted, named.dosName)) continue;
-      if (!describeEntry(names::joinHost(resolved.folder, named.hostName), named.dosName,
-                         named.hostName[0] == '.', entry)) {
-        continue;
-      }
-      matches.push_back(entry);
-    }
-  }
-  std::erase_if(matches,
+  std::vector<FindData> named;
+  if (!findNamed(resolved.folder, wanted, named)) return kPathNotFound;
+  std::erase_if(named,
                 [attrMask](const FindData& m) { return !attributesAllowed(m.attr, attrMask); });
-  std::sort(matches.begin() + static_cast<std::ptrdiff_t>(std::min(firstNamed, matches.size())),
-            matches.end(), [](const FindData& a, const FindData& b) { return a.name < b.name; });
+  std::sort(named.begin(), named.end(),
+            [](const FindData& a, const FindData& b) { return a.name < b.name; });
+  matches.insert(matches.end(), named.begin(), named.end());
   if (matches.empty()) return kNoMoreFiles;
+
   // The rest wait in reverse order, so that findNext takes them from the back.
   found = std::move(matches.front());
   matches.erase(matches.begin());

@@ -50,13 +50,19 @@ std::string aliasFor(std::string_view hostName, const std::set<std::string>& tak
     extension = hostName.substr(lastDot + 1);
   }
   std::string base = validPrefix(stem, kAliasStemWidth);
-  if (base.empty()) base = "_";
-  std::string suffix = validPrefix(extension, kExtensionWidth);
-  if (!suffix.empty()) suffix = "." + suffix;
+  if (base.empty()) base.push_back('_');
+  const std::string suffix = validPrefix(extension, kExtensionWidth);
   for (unsigned number = 1;; ++number) {
-    const std::string tail = "~" + std::to_string(number);
-    const size_t room = tail.size() < kNameWidth ? kNameWidth - tail.size() : 0;
-    std::string candidate = base.substr(0, std::min(base.size(), room)) + tail + suffix;
+    const std::string digits = std::to_string(number);
+    const size_t tailSize = digits.size() + 1;
+    const size_t room = tailSize < kNameWidth ? kNameWidth - tailSize : 0;
+    std::string candidate = base.substr(0, std::min(base.size(), room));
+    candidate += '~';
+    candidate += digits;
+    if (!suffix.empty()) {
+      candidate += '.';
+      candidate += suffix;
+    }
     if (taken.count(candidate) == 0) return candidate;
   }
 }

@@ -14,20 +14,13 @@ namespace {
 using bytes::field;
 
 constexpr std::array kNciLayout = {
-    field<&NciParameters::miscReals>(0),
-    field<&NciParameters::miscIntegers>(44),
-    field<&NciParameters::programNumber>(66),
-    field<&NciParameters::startSequence>(68),
-    field<&NciParameters::sequenceIncrement>(70),
-    field<&NciParameters::spindleSpeed>(72),
-    field<&NciParameters::moverate>(74),
-    field<&NciParameters::coolantOff>(78),
-    field<&NciParameters::rapidDepth>(79),
-    field<&NciParameters::homePosition>(83),
-    field<&NciParameters::toolDiameter>(95),
-    field<&NciParameters::plungeRate>(99),
-    field<&NciParameters::colourDepth>(103),
-    field<&NciParameters::colourFeedrate>(139),
+    field<&NciParameters::miscReals>(0),          field<&NciParameters::miscIntegers>(44),
+    field<&NciParameters::programNumber>(66),     field<&NciParameters::startSequence>(68),
+    field<&NciParameters::sequenceIncrement>(70), field<&NciParameters::spindleSpeed>(72),
+    field<&NciParameters::moverate>(74),          field<&NciParameters::coolantOff>(78),
+    field<&NciParameters::rapidDepth>(79),        field<&NciParameters::homePosition>(83),
+    field<&NciParameters::toolDiameter>(95),      field<&NciParameters::plungeRate>(99),
+    field<&NciParameters::colourDepth>(103),      field<&NciParameters::colourFeedrate>(139),
 };
 static_assert(bytes::isContiguous(kNciLayout, NciParameters::kSize));
 
@@ -63,8 +56,8 @@ static_assert(bytes::isContiguous(kSettingsLayout, SettingsRecord::kSize));
 // The six directories of the record and their working copies, in the order
 // start-up tests them.
 struct DirectoryField {
-  bytes::Text<80> SettingsRecord::* stored;
-  std::string WorkingSettings::* working;
+  bytes::Text<80> SettingsRecord::*stored;
+  std::string WorkingSettings::*working;
   bool temporary;  // carries a trailing backslash
 };
 constexpr std::array<DirectoryField, 6> kDirectories = {{
@@ -88,13 +81,15 @@ std::string upperCase(std::string text) {
   return text;
 }
 
-// The version text in the first 64 bytes of `data`, as the bad-configuration
-// screen shows it.
+// The version text at the start of `data`, as the bad-configuration screen
+// shows it: only the characters that are there, in a file cut short.
 std::string versionTextOf(std::span<const uint8_t> data) {
   bytes::Text<63> text;
   bytes::Reader in(data);
   bytes::Codec<bytes::Text<63>>::read(in, text);
-  return text.str();
+  std::string version = text.str();
+  if (version.size() + 1 > data.size()) version.resize(data.empty() ? 0 : data.size() - 1);
+  return version;
 }
 
 // The directory that start-up tries for a stored one: the temporary one

@@ -27,8 +27,12 @@ inline constexpr float ZeroDepthMark = -0.000001f;
 
 // A flag is one byte: 0 is off, any other value is on. Toggling writes 1
 // when it was 0 and 0 otherwise.
-inline bool isOn(uint8_t flag) { return flag != 0; }
-inline void toggleFlag(uint8_t& flag) { flag = flag == 0 ? 1 : 0; }
+inline bool isOn(uint8_t flag) {
+  return flag != 0;
+}
+inline void toggleFlag(uint8_t& flag) {
+  flag = flag == 0 ? 1 : 0;
+}
 
 // The machine parameters with a depth and a feedrate per pen colour, 175
 // bytes. A value-initialised block holds the built-in defaults. Offsets are
@@ -36,18 +40,18 @@ inline void toggleFlag(uint8_t& flag) { flag = flag == 0 ? 1 : 0; }
 struct NciParameters {
   static constexpr std::size_t kSize = 175;
 
-  std::array<float, 11> miscReals{};      // 0: slots 1..10 edited, slot 0 never
+  std::array<float, 11> miscReals{};       // 0: slots 1..10 edited, slot 0 never
   std::array<int16_t, 11> miscIntegers{};  // 44: slots 1..10 edited, slot 0 never
-  int16_t programNumber = 0;              // 66
-  int16_t startSequence = 100;            // 68
-  int16_t sequenceIncrement = 2;          // 70
-  int16_t spindleSpeed = 0;               // 72
-  float moverate = 0.0f;                  // 74
-  uint8_t coolantOff = 1;                 // 78: 1 shows "OFF", any other value "ON"
-  float rapidDepth = 0.0f;                // 79
-  std::array<float, 3> homePosition{};    // 83: X, Y, Z
-  float toolDiameter = 0.0f;              // 95
-  float plungeRate = 0.0f;                // 99
+  int16_t programNumber = 0;               // 66
+  int16_t startSequence = 100;             // 68
+  int16_t sequenceIncrement = 2;           // 70
+  int16_t spindleSpeed = 0;                // 72
+  float moverate = 0.0f;                   // 74
+  uint8_t coolantOff = 1;                  // 78: 1 shows "OFF", any other value "ON"
+  float rapidDepth = 0.0f;                 // 79
+  std::array<float, 3> homePosition{};     // 83: X, Y, Z
+  float toolDiameter = 0.0f;               // 95
+  float plungeRate = 0.0f;                 // 99
   // 103: pen colours 0..8; slot 0 is the move colour.
   std::array<float, 9> colourDepth{ZeroDepthMark, ZeroDepthMark, ZeroDepthMark,
                                    ZeroDepthMark, ZeroDepthMark, ZeroDepthMark,
@@ -139,9 +143,9 @@ enum class ConfigStatus : uint8_t {
 };
 struct ConfigResult {
   ConfigStatus status = ConfigStatus::Loaded;
-  int dosError = 0;            // FileError: the DOS error code
-  int64_t fileSizeBytes = 0;   // the file's actual size (WrongSize, Loaded)
-  std::string versionText;     // the version text at the start of the file as read
+  int dosError = 0;           // FileError: the DOS error code
+  int64_t fileSizeBytes = 0;  // the file's actual size (WrongSize, Loaded)
+  std::string versionText;    // the version text at the start of the file as read
 };
 
 // Reads the file at `path` whole. `record` changes only when it is Loaded.

@@ -41,7 +41,6 @@ struct State {
   bool escPressed = false;
   bool animateTool = false;
   keyboard::ScanHook savedHook = nullptr;
-  bool watching = false;
   std::array<AcceleratorHandler, 256> accelerators{};
   FieldEditHooks fieldHooks;
 };
@@ -62,9 +61,19 @@ uint8_t upperCase(uint8_t code) {
 // F1, F2 and Alt-F1 stand for keys the menus know: Z, Alt-Z and R.
 void translateFunctionKeys(KeyRecord& key) {
   if (key.code != KEY_EXTENDED) return;
-  if (key.scan == kScanF1) key = {'Z', 0};
-  else if (key.scan == kScanF2) key = {KEY_EXTENDED, kScanAltZ};
-  else if (key.scan == kScanAltF1) key = {'R', 0};
+  switch (key.scan) {
+    case kScanF1:
+      key = {'Z', 0};
+      break;
+    case kScanF2:
+      key = {KEY_EXTENDED, kScanAltZ};
+      break;
+    case kScanAltF1:
+      key = {'R', 0};
+      break;
+    default:
+      break;
+  }
 }
 
 // Waits up to `ms`, in steps of a millisecond, while no key is waiting.
@@ -105,9 +114,13 @@ AfterKey serveAccelerator(bool editing) {
 
 }  // namespace
 
-KeyRecord& currentKey() { return state.currentKey; }
+KeyRecord& currentKey() {
+  return state.currentKey;
+}
 
-bool KeyWaiting() { return keyboard::keyWaiting(); }
+bool KeyWaiting() {
+  return keyboard::keyWaiting();
+}
 
 void ReadCommandKey() {
   while (true) {
@@ -136,8 +149,7 @@ void WaitForKeyOrClick() {
 }
 
 bool ClickIn(int x1, int y1, int x2, int y2, uint8_t code) {
-  if (state.releaseX < x1 || state.releaseX > x2 || state.releaseY < y1 ||
-      state.releaseY > y2) {
+  if (state.releaseX < x1 || state.releaseX > x2 || state.releaseY < y1 || state.releaseY > y2) {
     return false;
   }
   state.currentKey.code = code;
@@ -152,7 +164,9 @@ void setAcceleratorHandler(uint8_t scan, AcceleratorHandler handler) {
   state.accelerators[scan] = handler;
 }
 
-void setFieldEditHooks(const FieldEditHooks& hooks) { state.fieldHooks = hooks; }
+void setFieldEditHooks(const FieldEditHooks& hooks) {
+  state.fieldHooks = hooks;
+}
 
 bool fieldBeingEdited() {
   return state.fieldHooks.editing != nullptr && state.fieldHooks.editing();
@@ -166,10 +180,18 @@ void startFieldBlink() {
   if (state.fieldHooks.startBlink != nullptr) state.fieldHooks.startBlink();
 }
 
-bool mousePresent() { return state.mousePresent; }
-int mouseHideCount() { return state.mouseHideCount; }
-int& releaseX() { return state.releaseX; }
-int& releaseY() { return state.releaseY; }
+bool mousePresent() {
+  return state.mousePresent;
+}
+int mouseHideCount() {
+  return state.mouseHideCount;
+}
+int& releaseX() {
+  return state.releaseX;
+}
+int& releaseY() {
+  return state.releaseY;
+}
 
 void MouseInit() {
   state.mousePresent = mousedrv::reset() != 0;
@@ -232,19 +254,17 @@ void MouseMoveTo(int x, int y) {
 
 void EscWatchStart() {
   state.escPressed = false;
-  // A second start without a stop keeps the first saved hook, so the
-  // watcher never chains to itself.
-  if (!state.watching) state.savedHook = keyboard::scanHook();
-  state.watching = true;
+  // Started again without a stop, the watcher keeps the hook it found the
+  // first time and never chains to itself.
+  const keyboard::ScanHook current = keyboard::scanHook();
+  if (current != escWatcher) state.savedHook = current;
   keyboard::setScanHook(escWatcher);
 }
 
 void EscWatchStop() {
   state.escPressed = false;
-  if (!state.watching) return;
-  keyboard::setScanHook(state.savedHook);
+  if (keyboard::scanHook() == escWatcher) keyboard::setScanHook(state.savedHook);
   state.savedHook = nullptr;
-  state.watching = false;
 }
 
 bool escPressed() {
@@ -252,8 +272,12 @@ bool escPressed() {
   return state.escPressed;
 }
 
-bool animateTool() { return state.animateTool; }
-void setAnimateTool(bool on) { state.animateTool = on; }
+bool animateTool() {
+  return state.animateTool;
+}
+void setAnimateTool(bool on) {
+  state.animateTool = on;
+}
 
 void RefusalBeep() {
   if (KeyWaiting()) return;
@@ -267,6 +291,8 @@ void RefusalBeep() {
   }
 }
 
-void initInput() { state = State{}; }
+void initInput() {
+  state = State{};
+}
 
 }  // namespace ui

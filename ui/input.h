@@ -9,10 +9,10 @@
 namespace ui {
 
 // Special key codes left in the current key record.
-inline constexpr uint8_t KEY_EXTENDED = 0;  // function, Alt or keypad key: see the scan
-inline constexpr uint8_t KEY_ENTER = 13;    // Enter, or a click taken as confirmation
-inline constexpr uint8_t KEY_ESC = 27;      // Esc, or a click outside every item
-inline constexpr uint8_t KEY_GREY = 224;    // the separate cursor block: see the scan
+inline constexpr uint8_t KEY_EXTENDED = 0;   // function, Alt or keypad key: see the scan
+inline constexpr uint8_t KEY_ENTER = 13;     // Enter, or a click taken as confirmation
+inline constexpr uint8_t KEY_ESC = 27;       // Esc, or a click outside every item
+inline constexpr uint8_t KEY_GREY = 224;     // the separate cursor block: see the scan
 inline constexpr uint8_t KEY_HANDLED = 239;  // an accelerator window was closed with the mouse
 inline constexpr uint8_t KEY_NONE = 250;     // nothing read yet
 

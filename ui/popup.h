@@ -21,8 +21,10 @@ struct PopupSlot {
   std::optional<gfx::Image> upper;
   std::optional<gfx::Image> lower;
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  unsigned size = 0;       // the image size of the whole, or of one half
+  bool split = false;      // saved in two halves, the middle row in both
+  unsigned size = 0;       // the image size of the whole, or of the upper half
   unsigned lowerSize = 0;  // the image size of the lower half when split
+  int claimedBytes = 0;    // what the saved images took from the free memory
   gfx::ViewportSettings savedViewport;
   // Slots of detached popups that OpenPopup stepped over to reach this one.
   int skipped = 0;
@@ -69,7 +71,7 @@ const PopupSlot& popupSlot(int level);
 int backgroundColor();
 void setBackgroundColor(int colour);
 
-// Resets the stack: no popups, nothing saved (and nothing claimed).
+// Resets the stack: no popups, nothing saved.
 void initPopups();
 
 }  // namespace ui

@@ -20,6 +20,7 @@
 #include <SDL.h>
 
 #include "platform/input.h"
+#include "platform/mouse.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_screen.h"
@@ -30,8 +31,11 @@ namespace {
 // The program polls the keyboard for every record it draws; SDL's queue is
 // looked at only this often.
 constexpr uint64_t kPumpIntervalMs = 3;
-// About 60 pictures a second at most.
+// About 60 pictures a second at most while the program waits or sleeps,
+// and 30 while it works and only polls (a redraw of a large drawing), so
+// that painting takes little of its time.
 constexpr uint64_t kPresentIntervalMs = 16;
+constexpr uint64_t kBusyPresentIntervalMs = 33;
 constexpr int kWaitMs = 10;
 constexpr uint64_t kSleepSliceMicros = 10'000;
 
@@ -75,9 +79,9 @@ class WindowBackend final : public platform::Backend {
   void pumpAll();
   void handle(const SDL_Event& event);
   void hostPointerAt(int windowX, int windowY);
-  // Paints when the picture is out of date and the last paint is long
-  // enough ago.
-  void refresh();
+  // Paints when the picture is out of date and the last paint is at least
+  // `intervalMs` ago.
+  void refresh(uint64_t intervalMs);
   [[noreturn]] void quitNow();
   void shutdown();
 
@@ -101,6 +105,8 @@ bool WindowBackend::open(int scale, std::string& error) {
   // its screen while the program waits.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // A window among others on the desktop, not a full-screen game.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetMainReady();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("Cannot open a window: ") + SDL_GetError();
@@ -124,17 +130,17 @@ void WindowBackend::pollEvents() {
   if (SDL_GetTicks64() - lastPumpMs < kPumpIntervalMs) return;
   BusyScope scope(busy);
   pumpAll();
-  refresh();
+  refresh(kBusyPresentIntervalMs);
 }
 
 void WindowBackend::waitForInput() {
   if (busy) return;
   BusyScope scope(busy);
-  refresh();
+  refresh(kPresentIntervalMs);
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, kWaitMs) != 0) handle(event);
   pumpAll();
-  refresh();
+  refresh(kPresentIntervalMs);
 }
 
 uint64_t WindowBackend::nowMicros() {
@@ -151,7 +157,7 @@ void WindowBackend::sleepMicros(uint64_t micros) {
     if (!busy) {
       BusyScope scope(busy);
       if (SDL_GetTicks64() - lastPumpMs >= kPumpIntervalMs) pumpAll();
-      refresh();
+      refresh(kPresentIntervalMs);
     }
     const uint64_t now = nowMicros();
     if (now >= end) return;
@@ -186,6 +192,11 @@ void WindowBackend::warpPointer(int x, int y) {
 
 bool WindowBackend::runProgram(const std::string& hostProgram,
                                const std::vector<std::string>& hostArgs, int& exitCode) {
+  // The program closed graphics before: show that, then wait.
+  if (!busy) {
+    BusyScope scope(busy);
+    refresh(0);
+  }
   const bool ran = platform::spawnAndWait(hostProgram, hostArgs, exitCode);
   // Keys typed and buttons pressed into the window while the child ran
   // were meant for the child; the releases stay, they match nothing.
@@ -236,9 +247,9 @@ void WindowBackend::handle(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: {
       hostPointerAt(event.button.x, event.button.y);
       const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
-      if (event.button.button == SDL_BUTTON_LEFT) input::mouseButton(0, pressed);
-      if (event.button.button == SDL_BUTTON_RIGHT) input::mouseButton(1, pressed);
-      if (event.button.button == SDL_BUTTON_MIDDLE) input::mouseButton(2, pressed);
+      if (event.button.button == SDL_BUTTON_LEFT) input::mouseButton(mousedrv::Left, pressed);
+      if (event.button.button == SDL_BUTTON_RIGHT) input::mouseButton(mousedrv::Right, pressed);
+      if (event.button.button == SDL_BUTTON_MIDDLE) input::mouseButton(mousedrv::Middle, pressed);
       break;
     }
     default:
@@ -256,9 +267,9 @@ void WindowBackend::hostPointerAt(int windowX, int windowY) {
   input::mouseMoved(x, y);
 }
 
-void WindowBackend::refresh() {
+void WindowBackend::refresh(uint64_t intervalMs) {
   const uint64_t now = SDL_GetTicks64();
-  if (now - lastPresentMs < kPresentIntervalMs) return;
+  if (now - lastPresentMs < intervalMs) return;
   if (!screen.needsPresent()) return;
   screen.present();
   lastPresentMs = now;

@@ -1,8 +1,10 @@
 // Running child programs through the DOS services: exit codes, the host
 // PATH for bare names, arguments that are DOS paths, no shell in between.
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -90,6 +92,49 @@ TEST_F(DosExecTest, ChildRunsInTheCurrentDosDirectory) {
   EXPECT_EQ(exitCode, 0);
   struct stat info {};
   EXPECT_EQ(stat(host("WORK/HERE").c_str(), &info), 0);
+}
+
+// A backend that only notes the program it is asked to run.
+class RecordingBackend : public platform::Backend {
+ public:
+  struct Run {
+    std::string program;
+    std::vector<std::string> arguments;
+  };
+  explicit RecordingBackend(std::vector<Run>& runs) : runs_(runs) {}
+  void graphicsChanged() override {}
+  void pollEvents() override {}
+  void waitForInput() override {}
+  uint64_t nowMicros() override { return 0; }
+  void sleepMicros(uint64_t) override {}
+  uint64_t microsSinceMidnight() override { return 0; }
+  void tone(int) override {}
+  void bell() override {}
+  void warpPointer(int, int) override {}
+  bool runProgram(const std::string& hostProgram, const std::vector<std::string>& hostArgs,
+                  int& exitCode) override {
+    runs_.push_back({hostProgram, hostArgs});
+    exitCode = 7;
+    return true;
+  }
+  void programExit(int) override {}
+
+ private:
+  std::vector<Run>& runs_;
+};
+
+TEST_F(DosExecTest, ABackendRunsTheProgramWhenThereIsOne) {
+  makeFile("PART.NCI", "", 0644);
+  std::vector<RecordingBackend::Run> runs;
+  platform::setBackend(std::make_unique<RecordingBackend>(runs));
+  int exitCode = -1;
+  const int result = dos::exec("C:\\BIN\\TRUE", "part.nci /x", exitCode);
+  platform::setBackend(nullptr);
+  EXPECT_EQ(result, dos::kOk);
+  EXPECT_EQ(exitCode, 7);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].program, "/bin/true");
+  EXPECT_EQ(runs[0].arguments, (std::vector<std::string>{host("PART.NCI"), "/x"}));
 }
 
 TEST_F(DosExecTest, ProgramsThatCannotStart) {

@@ -245,6 +245,23 @@ TEST_F(DosFilesTest, EntriesReportSizeAttributesAndLocalTime) {
   dos::close(handle);
 }
 
+TEST_F(DosFilesTest, FilesTheUserMayNotWriteAreReadOnly) {
+  makeFile("LOCKED.TXT", "x");
+  makeFile("OPEN.TXT", "x");
+  ASSERT_EQ(chmod(host("LOCKED.TXT").c_str(), 0444), 0);
+  // Root may write any file, so nothing is read-only to it.
+  const bool lockedIsReadOnly = geteuid() != 0;
+  dos::FindData found;
+  ASSERT_EQ(dos::findFirst("T:\\LOCKED.TXT", 0, found), dos::kOk);
+  EXPECT_EQ((found.attr & dos::kReadOnly) != 0, lockedIsReadOnly);
+  ASSERT_EQ(dos::findFirst("T:\\OPEN.TXT", 0, found), dos::kOk);
+  EXPECT_EQ(found.attr & dos::kReadOnly, 0);
+  int handle = -1;
+  EXPECT_EQ(dos::open("T:\\LOCKED.TXT", dos::Access::Write, handle),
+            lockedIsReadOnly ? dos::kAccessDenied : dos::kOk);
+  dos::close(handle);
+}
+
 TEST_F(DosFilesTest, ChangeDirectoryFollowsDosRules) {
   makeFolder("WORK");
   makeFolder("WORK/SUB");
