@@ -64,7 +64,9 @@ constexpr CursorKey kCursorKeys[] = {
 
 std::optional<BiosKey> charKey(char ch, const Modifiers& mods) {
   const auto c = static_cast<unsigned char>(ch);
-  if (c >= 128) return std::nullopt;
+  // Characters beyond ASCII (code page 437, typed on a national layout)
+  // come as the BIOS gives characters entered with Alt and the keypad.
+  if (c >= 128) return mods.ctrl || mods.alt ? std::nullopt : std::optional(BiosKey{c, 0});
   const uint8_t scan = kCharScan[c];
   if (scan == 0) return std::nullopt;
   const char lower = static_cast<char>(std::tolower(c));

@@ -109,6 +109,10 @@ void setPosition(int x, int y) {
   state.x = x;
   state.y = y;
   clampToLimits();
+  // The host pointer follows, and that move is the driver's own, not the
+  // user's: it must not count as motion.
+  state.hostX = state.x;
+  state.hostY = state.y;
   if (platform::hasBackend()) platform::backend().warpPointer(state.x, state.y);
 }
 

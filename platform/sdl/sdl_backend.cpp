@@ -114,6 +114,17 @@ bool WindowBackend::open(int scale, std::string& error) {
     return false;
   }
   sdlStarted = true;
+  // Without a display SDL falls back on a driver that draws nowhere; a
+  // window nobody sees would wait for keys nobody can press.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool invisible = driver != nullptr &&
+                         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+  if (invisible && (asked == nullptr || *asked == 0)) {
+    error = "Cannot open a window: no display found (DISPLAY or WAYLAND_DISPLAY is not set)";
+    shutdown();
+    return false;
+  }
   if (!screen.open(scale, error)) {
     shutdown();
     return false;

@@ -105,6 +105,11 @@ TEST(KeyTable, TranslatesEveryKeyAsTheBiosReportsIt) {
   }
 }
 
+TEST(KeyTable, NationalCharactersComeWithoutAScanCode) {
+  const keys::KeyStroke stroke{keys::HostKey::Char, static_cast<char>(0x81), {}};  // u umlaut
+  EXPECT_EQ(keys::toBios(stroke), (keys::BiosKey{0x81, 0}));
+}
+
 TEST(KeyTable, KeysTheBiosIgnoresGiveNothing) {
   for (std::string_view name : {"Ctrl+1", "Alt+KpUp", "Alt+!"}) {
     SCOPED_TRACE(name);

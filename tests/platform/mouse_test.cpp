@@ -91,6 +91,12 @@ TEST_F(MouseTest, MotionCountsInMickeysSinceTheLastLook) {
   mousedrv::motion(dx, dy);
   EXPECT_EQ(dx, 0);
   EXPECT_EQ(dy, 0);
+  // The driver moving the pointer is no motion of the mouse.
+  mousedrv::setPosition(300, 300);
+  play("move 301 300\n");
+  mousedrv::motion(dx, dy);
+  EXPECT_EQ(dx, 1);
+  EXPECT_EQ(dy, 0);
 }
 
 TEST_F(MouseTest, NoMouseMeansResetAnswersZero) {

@@ -39,7 +39,9 @@ void stopHeadless() {
 }
 
 ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "cwtestXXXXXX").string();
+  // A valid 8.3 name, so the folder's DOS name is its own and does not
+  // depend on which other scratch folders exist beside it.
+  std::string pattern = (std::filesystem::temp_directory_path() / "cwXXXXXX").string();
   if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
 }
 

@@ -20,7 +20,7 @@ bool startHeadless(const std::string& script = "",
 bool queue(const std::string& script);
 void stopHeadless();
 
-// A scratch host folder, removed at the end of the test.
+// A scratch host folder with an 8.3 name, removed at the end of the test.
 class ScratchFolder {
  public:
   ScratchFolder();
