@@ -212,10 +212,14 @@ void addArcToBoxes(DrawingHeader& header, const ArcRecord& arc) {
   double a = angleOf(arc.start.x - cx, arc.start.y - cy);
   double b = angleOf(arc.end.x - cx, arc.end.y - cy);
   if (arc.counterClockwise == 0) std::swap(a, b);
-  if (sweepPasses(a, b, 0.0)) addPointToBoxes(header, cx + r, cy, arc.pen);
-  if (sweepPasses(a, b, 90.0)) addPointToBoxes(header, cx, cy + r, arc.pen);
-  if (sweepPasses(a, b, 180.0)) addPointToBoxes(header, cx - r, cy, arc.pen);
-  if (sweepPasses(a, b, 270.0)) addPointToBoxes(header, cx, cy - r, arc.pen);
+  // Start and end at the same angle make a full circle, as the plotting
+  // draws it: every extreme belongs to the box.
+  const bool fullCircle = a == b;
+  auto passes = [&](double t) { return fullCircle || sweepPasses(a, b, t); };
+  if (passes(0.0)) addPointToBoxes(header, cx + r, cy, arc.pen);
+  if (passes(90.0)) addPointToBoxes(header, cx, cy + r, arc.pen);
+  if (passes(180.0)) addPointToBoxes(header, cx - r, cy, arc.pen);
+  if (passes(270.0)) addPointToBoxes(header, cx, cy - r, arc.pen);
   addPointToBoxes(header, arc.start.x, arc.start.y, arc.pen);
   addPointToBoxes(header, arc.end.x, arc.end.y, arc.pen);
 }

@@ -354,10 +354,10 @@ TEST(ExtentsBox, ArcsWidenByTheAxisExtremesTheySweep) {
       {"170 to 280 counter-clockwise passes 180 and 270", arcAt(170, 280, 1), "WS"},
       {"10 to 5 counter-clockwise passes all four", arcAt(10, 5, 1), "ENWS"},
       {"10 to 5 clockwise passes none", arcAt(10, 5, 0), ""},
-      // A full circle (start equal to end) sweeps nothing between its ends:
-      // only its start point widens the box.
-      {"full circle from 45", arcAt(45, 45, 1), ""},
-      {"full circle from 0", arcAt(0, 0, 1), ""},
+      // An arc whose start and end coincide is drawn as a full circle, so
+      // its box holds the whole circle in either direction.
+      {"full circle from 45", arcAt(45, 45, 1), "ENWS"},
+      {"full circle from 0 clockwise", arcAt(0, 0, 0), "ENWS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
