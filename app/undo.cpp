@@ -1,0 +1,162 @@
+// The Undo command for each undo state.
+#include "app/undo.h"
+
+#include "app/working_files.h"
+#include "drawing/format.h"
+#include "platform/file_stream.h"
+#include "ui/input.h"
+#include "ui/main_screen.h"
+
+namespace app {
+namespace {
+
+struct State {
+  bool undoTruncates = false;
+  int32_t undoLength = 0;
+  UndoPassArgs undoPassArgs;
+  RedrawHook redraw = nullptr;
+  ClearScreenHook clearScreen = nullptr;
+  ReversePassHook reversePass = nullptr;
+};
+State state;
+
+// The frame and the side-panel values.
+constexpr int kClearScreenFrame = 2;
+// Cutting the file needs no more than a token buffer.
+constexpr uint32_t kTruncateBufferBytes = 16;
+
+void redraw() {
+  if (state.redraw != nullptr) state.redraw();
+}
+
+void clearScreen(int mode) {
+  if (state.clearScreen != nullptr) state.clearScreen(mode);
+}
+
+// The working header becomes the saved one with its scale and offset
+// multiplied into drawnBox, so that file units are drawing units again.
+void restoreFoldedHeader() {
+  drawing::DrawingHeader& header = drawing::header();
+  header = savedHeader();
+  drawing::ExtentsBox& box = header.drawnBox;
+  box.minX = box.minX * header.scaleX + header.offsetX;
+  box.maxX = box.maxX * header.scaleX + header.offsetX;
+  box.minY = box.minY * header.scaleY + header.offsetY;
+  box.maxY = box.maxY * header.scaleY + header.offsetY;
+  header.scaleX = 1.0f;
+  header.scaleY = 1.0f;
+  header.offsetX = 0.0f;
+  header.offsetY = 0.0f;
+  drawing::rebuildFullBox(header);
+}
+
+// Cuts the drawing file back to the length it had before a transform
+// appended to it.
+void cutDrawingFile() {
+  dos::FileStream file;
+  if (file.open(drawingFilePath(), dos::FileStream::Mode::ReadWrite, kTruncateBufferBytes) !=
+      dos::kOk) {
+    return;
+  }
+  file.seek(state.undoLength);
+  file.truncate();
+  file.close();
+}
+
+void undoHeaderOnly() {
+  drawing::header() = savedHeader();
+  drawing::rebuildFullBox(drawing::header());
+  WriteHeader();
+  redraw();
+}
+
+void undoMirrorRotate() {
+  restoreFoldedHeader();
+  WriteHeader();
+  if (state.undoTruncates) {
+    cutDrawingFile();
+    clearScreen(kClearScreenFrame);
+    redraw();
+    return;
+  }
+  undoState() = UndoState::ReversePass;
+  if (state.reversePass != nullptr) state.reversePass(state.undoPassArgs);
+  ui::ShowEntityCount(drawing::header().recordCount);
+}
+
+void undoAppendedCopy() {
+  restoreFoldedHeader();
+  WriteHeader();
+  cutDrawingFile();
+  ReadHeader();
+  clearScreen(kClearScreenFrame);
+  redraw();
+}
+
+void undoFromBackup() {
+  // A backup that has gone leaves the drawing as it is; the beep says that
+  // nothing was restored.
+  if (CopyFile(workingFilePath(BackupFileName), drawingFilePath()) != dos::kOk) {
+    ui::RefusalBeep();
+  }
+  ReadHeader();
+  clearScreen(kClearScreenFrame);
+  redraw();
+}
+
+}  // namespace
+
+bool& undoTruncates() {
+  return state.undoTruncates;
+}
+
+int32_t& undoLength() {
+  return state.undoLength;
+}
+
+UndoPassArgs& undoPassArgs() {
+  return state.undoPassArgs;
+}
+
+void Undo() {
+  switch (undoState()) {
+    case UndoState::Nothing:
+      ui::RefusalBeep();
+      break;
+    case UndoState::HeaderScaled:
+    case UndoState::HeaderMoved:
+      undoHeaderOnly();
+      break;
+    case UndoState::MirrorRotate:
+      undoMirrorRotate();
+      break;
+    case UndoState::Appended:
+      undoAppendedCopy();
+      break;
+    case UndoState::ReversePass:
+      break;
+    case UndoState::FileBackup:
+      undoFromBackup();
+      break;
+  }
+  // One level only: what was undone cannot be undone again or redone.
+  undoState() = UndoState::Nothing;
+}
+
+void setRedrawHook(RedrawHook hook) {
+  state.redraw = hook;
+}
+
+void setClearScreenHook(ClearScreenHook hook) {
+  state.clearScreen = hook;
+}
+
+void setReversePassHook(ReversePassHook hook) {
+  state.reversePass = hook;
+}
+
+void initUndo() {
+  state = State{};
+}
+
+}  // namespace app

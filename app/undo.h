@@ -1,0 +1,46 @@
+// The one-level Undo command: it takes back the last edit or transform of
+// the drawing as undoState() says (working_files.h), from the saved header,
+// the old file length or the backup copy, and then nothing is left to undo.
+#pragma once
+
+#include <cstdint>
+
+namespace app {
+
+// What the reverse pass of a mirror/rotate is run with: the angle negated
+// and the two mirror flags.
+struct UndoPassArgs {
+  float angle = 0.0f;
+  uint8_t mirrorX = 0;
+  uint8_t mirrorY = 0;
+};
+
+// For a mirror/rotate: the result was appended to the drawing file, so Undo
+// cuts the file at undoLength(); otherwise Undo runs the reverse pass.
+bool& undoTruncates();
+// The length of the drawing file before a transform appended to it.
+int32_t& undoLength();
+UndoPassArgs& undoPassArgs();
+
+// The Undo command of the menu bar. With nothing to undo it only beeps.
+void Undo();
+
+// Undo calls into modules that are built on top of this one through these
+// hooks; each module sets its own after initUndo(). An unset hook does
+// nothing.
+//   Redraw: the drawing redrawn in the drawing area (the redraw module).
+//   ClearScreen: the main screen's ClearScreen with its mode (1 the drawing
+//     area, 2 the frame and the side-panel values, 3 both).
+//   ReversePass: the mirror/rotate pass run with the inverse parameters,
+//     while undoState() is ReversePass (the transform module).
+using RedrawHook = void (*)();
+using ClearScreenHook = void (*)(int mode);
+using ReversePassHook = void (*)(const UndoPassArgs& args);
+void setRedrawHook(RedrawHook hook);
+void setClearScreenHook(ClearScreenHook hook);
+void setReversePassHook(ReversePassHook hook);
+
+// Resets the undo data and the hooks.
+void initUndo();
+
+}  // namespace app

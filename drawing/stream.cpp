@@ -1,0 +1,291 @@
+// The drawing stream over the platform's buffered file stream, the record
+// shared by every record loop, and the buffer-size rules of the passes.
+#include "drawing/stream.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/dos_files.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "ui/input.h"
+#include "ui/main_screen.h"
+
+namespace drawing {
+namespace {
+
+struct State {
+  uint8_t currentTag = 0;
+  PointRecord currentPoint;
+  ArcRecord currentArc;
+  float currentArcRadius = 0.0f;
+  int32_t recordIndex = 0;
+  uint16_t progressTick = 0;
+};
+State state;
+
+// The redraw's buffer, and the block size below which it takes all there is.
+constexpr uint32_t kRedrawBufferBytes = 65280;
+constexpr int32_t kRedrawWholeBlockBelow = 65535;
+// Recolouring's two buffers, and the block size below which they share it.
+constexpr uint32_t kRecolourBufferBytes = 61440;
+constexpr int32_t kRecolourShareBelow = 122880;
+
+}  // namespace
+
+DrawingStream::~DrawingStream() {
+  close();
+}
+
+StreamStatus DrawingStream::open(const std::string& fileName, Mode mode, uint32_t bufferBytes,
+                                 OwnBox ownBox) {
+  close();
+  fileName_ = fileName;
+  mapping_ = mappingOf(header());
+  lastPen_ = 0;
+  pointsWritten_ = 0;
+  arcsWritten_ = 0;
+  recordsRead_ = 0;
+  tagPending_ = true;
+  ownBox_ = EmptyBox1e35;
+  keepOwnBox_ = ownBox;
+  status_ = StreamStatus::Ok;
+  const auto bytes =
+      static_cast<int32_t>(std::clamp<uint32_t>(bufferBytes, 1, MaxStreamBufferBytes));
+  if (!memory::claim(bytes)) {
+    status_ = StreamStatus::OpenFailed;
+    return status_;
+  }
+  claimedBytes_ = bytes;
+  if (file_.open(fileName, mode, static_cast<uint32_t>(bytes)) != dos::kOk) {
+    memory::release(claimedBytes_);
+    claimedBytes_ = 0;
+    status_ = StreamStatus::OpenFailed;
+  }
+  return status_;
+}
+
+void DrawingStream::close() {
+  if (!file_.isOpen()) return;
+  if (file_.close() != dos::kOk) fail(StreamStatus::WriteFailed);
+  memory::release(claimedBytes_);
+  claimedBytes_ = 0;
+  if (!fileName_.empty() && fileName_.back() == '}') dos::erase(fileName_);
+}
+
+void DrawingStream::fail(StreamStatus status) {
+  if (status_ == StreamStatus::Ok) status_ = status;
+}
+
+void DrawingStream::read(void* buffer, uint32_t count) {
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  if (status_ == StreamStatus::Ok && file_.isOpen()) {
+    uint32_t got = 0;
+    if (file_.read(bytes, count, got) == dos::kOk && got == count) return;
+  }
+  std::fill(bytes, bytes + count, uint8_t{0});
+  fail(StreamStatus::ReadFailed);
+}
+
+void DrawingStream::write(const void* buffer, uint32_t count) {
+  if (status_ != StreamStatus::Ok) return;
+  if (!file_.isOpen() || file_.write(buffer, count) != dos::kOk) fail(StreamStatus::WriteFailed);
+}
+
+void DrawingStream::seek(int64_t position) {
+  if (status_ != StreamStatus::Ok) return;
+  if (!file_.isOpen() || file_.seek(position) != dos::kOk) fail(StreamStatus::WriteFailed);
+}
+
+int64_t DrawingStream::size() {
+  return file_.isOpen() ? file_.size() : -1;
+}
+
+void DrawingStream::truncate() {
+  if (status_ != StreamStatus::Ok) return;
+  if (!file_.isOpen() || file_.truncate() != dos::kOk) fail(StreamStatus::WriteFailed);
+}
+
+void DrawingStream::flush() {
+  if (status_ != StreamStatus::Ok) return;
+  if (!file_.isOpen() || file_.flush() != dos::kOk) fail(StreamStatus::WriteFailed);
+}
+
+void DrawingStream::writeHeader(const DrawingHeader& header) {
+  const auto bytes = encodeHeader(header);
+  write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+void DrawingStream::readRecord() {
+  uint8_t tag = 0;
+  read(&tag, 1);
+  state.currentTag = tag;
+  // The tag is read here, so the body readers must not read one.
+  tagPending_ = false;
+  if (tag == PointTag) {
+    readPoint(state.currentPoint);
+  } else if (tag == ArcTag) {
+    readArc(state.currentArc);
+  }
+  tagPending_ = true;
+}
+
+void DrawingStream::readBody(uint8_t* body, uint32_t count) {
+  if (tagPending_) {
+    uint8_t tag = 0;
+    read(&tag, 1);
+  }
+  read(body, count);
+}
+
+void DrawingStream::readPoint(PointRecord& point) {
+  std::array<uint8_t, PointRecord::kSize> body{};
+  readBody(body.data(), static_cast<uint32_t>(body.size()));
+  point = toDrawingUnits(mapping_, *decodePoint(body));
+  ++recordsRead_;
+  progressCheck();
+}
+
+void DrawingStream::readArc(ArcRecord& arc) {
+  std::array<uint8_t, ArcRecord::kSize> body{};
+  readBody(body.data(), static_cast<uint32_t>(body.size()));
+  const ArcRecord stored = *decodeArc(body);
+  state.currentArcRadius =
+      std::hypot(stored.end.x - stored.centre.x, stored.end.y - stored.centre.y);
+  arc = toDrawingUnits(mapping_, stored);
+  ++recordsRead_;
+  progressCheck();
+}
+
+// The progress bar and a look at the keys every 1000 reads; the Esc
+// watcher's flag after every read.
+void DrawingStream::progressCheck() {
+  ++state.progressTick;
+  if (state.progressTick >= ProgressInterval) {
+    ui::ShowProgress(state.recordIndex);
+    state.progressTick = 0;
+    if (ui::KeyWaiting()) {
+      // The key is taken whole from the BIOS buffer, without the key
+      // reader's accelerators: a pass must not stop for a window or wait
+      // for a second key.
+      ui::currentKey().code = keyboard::readKey().code;
+      if (ui::currentKey().code == ui::KEY_ESC) status_ = StreamStatus::Aborted;
+    }
+  }
+  if (ui::escPressed()) status_ = StreamStatus::Aborted;
+}
+
+void DrawingStream::writeRecord() {
+  if (state.currentTag == PointTag) {
+    writePoint(state.currentPoint);
+  } else if (state.currentTag == ArcTag) {
+    writeArc(state.currentArc);
+  }
+}
+
+void DrawingStream::writeTaggedPoint(const PointRecord& point) {
+  const auto bytes = encodeTaggedPoint(point);
+  write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+void DrawingStream::writePoint(const PointRecord& point) {
+  if (lastPen_ == MovePen && point.pen > MovePen) {
+    // A contour starts: a move to its first point and a cut of length zero
+    // there, which puts the pen down in the contour's colour.
+    writeTaggedPoint({point.x, point.y, MovePen});
+    writeTaggedPoint(point);
+    widenByPoint(point);
+    pointsWritten_ += 2;
+  } else if (lastPen_ > MovePen) {
+    // Inside a contour, or the first move after it.
+    writeTaggedPoint(point);
+    widenByPoint(point);
+    pointsWritten_ += 1;
+  }
+  // A move after a move is not stored: the next contour brings its own.
+  lastPen_ = point.pen;
+}
+
+void DrawingStream::writeArc(const ArcRecord& arc) {
+  const auto bytes = encodeTaggedArc(arc);
+  write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  arcsWritten_ += 1;
+  widenByArc(arc);
+  lastPen_ = arc.pen;
+}
+
+void DrawingStream::finish() {
+  writeTaggedPoint(closingMove(mapping_));
+  lastPen_ = MovePen;
+  pointsWritten_ += 1;
+  flush();
+}
+
+// With its own box the stream puts that box in the header's place for the
+// widening, so that fullBox still grows and drawnBox stays as it was.
+void DrawingStream::widenByPoint(const PointRecord& point) {
+  DrawingHeader& working = header();
+  if (keepOwnBox_ == OwnBox::No) {
+    addPointToBoxes(working, point.x, point.y, point.pen);
+    return;
+  }
+  const ExtentsBox savedBox = working.drawnBox;
+  working.drawnBox = ownBox_;
+  addPointToBoxes(working, point.x, point.y, point.pen);
+  ownBox_ = working.drawnBox;
+  working.drawnBox = savedBox;
+}
+
+void DrawingStream::widenByArc(const ArcRecord& arc) {
+  DrawingHeader& working = header();
+  if (keepOwnBox_ == OwnBox::No) {
+    addArcToBoxes(working, arc);
+    return;
+  }
+  const ExtentsBox savedBox = working.drawnBox;
+  working.drawnBox = ownBox_;
+  addArcToBoxes(working, arc);
+  ownBox_ = working.drawnBox;
+  working.drawnBox = savedBox;
+}
+
+uint8_t& currentTag() {
+  return state.currentTag;
+}
+PointRecord& currentPoint() {
+  return state.currentPoint;
+}
+ArcRecord& currentArc() {
+  return state.currentArc;
+}
+float& currentArcRadius() {
+  return state.currentArcRadius;
+}
+int32_t& recordIndex() {
+  return state.recordIndex;
+}
+uint16_t& progressTick() {
+  return state.progressTick;
+}
+
+uint32_t redrawBufferBytes(int32_t largestFreeBlock) {
+  if (largestFreeBlock >= kRedrawWholeBlockBelow) return kRedrawBufferBytes;
+  return std::clamp<uint32_t>(static_cast<uint32_t>(std::max(largestFreeBlock, 0)), 0,
+                              MaxStreamBufferBytes);
+}
+
+StreamBufferPair recolourBufferBytes(int32_t largestFreeBlock) {
+  if (largestFreeBlock >= kRecolourShareBelow) {
+    return {kRecolourBufferBytes, kRecolourBufferBytes};
+  }
+  const auto free = static_cast<uint32_t>(std::max(largestFreeBlock, 0));
+  const uint32_t input = free / 2;
+  return {input, (free - input) / 2};
+}
+
+void initStream() {
+  state = State{};
+}
+
+}  // namespace drawing

@@ -1,0 +1,403 @@
+// The drawing's header read and written in place, the undo copy, file
+// copies under low memory and failing writes, deleting, the disk-space
+// check with its message, and the name helpers.
+#include "app/working_files.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "drawing/format.h"
+#include "platform/dos_files.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless.h"
+#include "platform/memory.h"
+#include "settings/config.h"
+#include "support/headless_session.h"
+#include "ui/input.h"
+#include "ui/popup.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct FatalCall {
+  int error = 0;
+  std::string where;
+  friend bool operator==(const FatalCall&, const FatalCall&) = default;
+};
+std::vector<FatalCall>& fatalCalls() {
+  static std::vector<FatalCall> calls;
+  return calls;
+}
+void recordFatal(int error, std::string_view where) {
+  fatalCalls().push_back({error, std::string(where)});
+}
+
+// A header that differs from the template in the fields a test can see.
+drawing::DrawingHeader sampleHeader(int32_t recordCount) {
+  drawing::DrawingHeader header;
+  header.recordCount = recordCount;
+  header.scaleX = 2.0f;
+  header.offsetY = -3.0f;
+  header.drawnBox = {1, 2, 3, 4};
+  return header;
+}
+
+Bytes pattern(size_t size, uint8_t seed) {
+  Bytes bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
+  return bytes;
+}
+
+class WorkingFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(scratch.path().empty());
+    ASSERT_TRUE(testsupport::startHeadless());
+    ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
+    std::filesystem::create_directory(scratch.file("TEMP"));
+    gfx::initGraph();
+    ui::initInput();
+    ui::initPopups();
+    settings::init();
+    drawing::init();
+    app::initWorkingFiles();
+    settings::working().tempPath = "T:\\TEMP\\";
+    app::drawingName() = "T:\\PART";
+    fatalCalls().clear();
+    app::setFatalErrorHook(recordFatal);
+  }
+  void TearDown() override { testsupport::stopHeadless(); }
+
+  void writeHost(const std::string& name, const Bytes& bytes) const {
+    std::ofstream out(scratch.file(name), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+  }
+  Bytes hostBytes(const std::string& name) const {
+    std::ifstream in(scratch.file(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  bool hostExists(const std::string& name) const {
+    return std::filesystem::exists(scratch.file(name));
+  }
+  // The names in the scratch folder's top level, sorted.
+  std::vector<std::string> hostNames(const std::string& folder = "") const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.file(folder))) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static Bytes drawingBytes(const drawing::DrawingHeader& header, const Bytes& records) {
+    const auto encoded = drawing::encodeHeader(header);
+    Bytes bytes(encoded.begin(), encoded.end());
+    bytes.insert(bytes.end(), records.begin(), records.end());
+    return bytes;
+  }
+
+  testsupport::ScratchFolder scratch;
+};
+
+TEST_F(WorkingFilesTest, HeaderIsReadAndWrittenInPlace) {
+  const Bytes records = pattern(40, 9);
+  writeHost("PART.CWV", drawingBytes(sampleHeader(3), records));
+  ASSERT_EQ(app::ReadHeader(), dos::kOk);
+  EXPECT_EQ(drawing::header(), sampleHeader(3));
+
+  drawing::header().recordCount = 7;
+  drawing::header().offsetX = 5.0f;
+  ASSERT_EQ(app::WriteHeader(), dos::kOk);
+  // Only the first 313 bytes change; the records behind stay.
+  EXPECT_EQ(hostBytes("PART.CWV"), drawingBytes(drawing::header(), records));
+  EXPECT_TRUE(fatalCalls().empty());
+}
+
+TEST_F(WorkingFilesTest, HeaderErrorsGoToTheFatalErrorExit) {
+  struct Case {
+    const char* name;
+    bool fileExists;
+    size_t fileBytes;
+    int (*operation)();
+    FatalCall fatal;
+  };
+  const Case cases[] = {
+      {"reading a missing drawing", false, 0, app::ReadHeader, {dos::kFileNotFound, "ReadHeader"}},
+      {"reading a drawing shorter than a header",
+       true,
+       312,
+       app::ReadHeader,
+       {dos::kReadFault, "ReadHeader"}},
+      {"writing a missing drawing",
+       false,
+       0,
+       app::WriteHeader,
+       {dos::kFileNotFound, "WriteHeader"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(scratch.file("PART.CWV"));
+    if (c.fileExists) writeHost("PART.CWV", pattern(c.fileBytes, 1));
+    fatalCalls().clear();
+    drawing::header() = sampleHeader(11);
+    EXPECT_EQ(c.operation(), c.fatal.error);
+    EXPECT_EQ(fatalCalls(), std::vector<FatalCall>{c.fatal});
+    // The working header is kept, and no drawing is made.
+    EXPECT_EQ(drawing::header(), sampleHeader(11));
+    EXPECT_EQ(hostExists("PART.CWV"), c.fileExists);
+  }
+}
+
+TEST_F(WorkingFilesTest, CopyReplacesTheDestinationWholeWithAnyMemory) {
+  struct Case {
+    const char* name;
+    int32_t freeMemory;
+  };
+  const Case cases[] = {{"plenty", 400000},
+                        {"just below two full buffers", 130559},
+                        {"little", 1000},
+                        {"very little", 40}};
+  const Bytes source = pattern(70000, 3);
+  writeHost("SOURCE.CWV", source);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    memory::setTotal(c.freeMemory);
+    // A longer file in its place must not leave bytes behind.
+    writeHost("DEST.CWV", pattern(90000, 5));
+    EXPECT_EQ(app::CopyFile("T:\\SOURCE.CWV", "T:\\DEST.CWV"), dos::kOk);
+    EXPECT_EQ(hostBytes("DEST.CWV"), source);
+    EXPECT_EQ(memory::maxAvail(), c.freeMemory);
+    EXPECT_EQ(hostNames(), (std::vector<std::string>{"DEST.CWV", "SOURCE.CWV", "TEMP"}));
+  }
+}
+
+TEST_F(WorkingFilesTest, CopyBuffersShareASmallFreeBlock) {
+  struct Case {
+    int32_t largestFreeBlock;
+    uint32_t source;
+    uint32_t destination;
+  };
+  const Case cases[] = {
+      {400000, 65280, 65280},
+      {130560, 65280, 65280},
+      // Half of the block less 10, then half of what is left less 10.
+      {130559, 65269, 32635},
+      {1000, 490, 245},
+      {10, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.largestFreeBlock);
+    const app::CopyBuffers buffers = app::copyBufferBytes(c.largestFreeBlock);
+    EXPECT_EQ(buffers.sourceBytes, c.source);
+    EXPECT_EQ(buffers.destinationBytes, c.destination);
+  }
+}
+
+TEST_F(WorkingFilesTest, CopyThatCannotCompleteLeavesTheDestinationAsItWas) {
+  const Bytes old = pattern(500, 8);
+  writeHost("DEST.CWV", old);
+  {
+    SCOPED_TRACE("the source cannot be opened");
+    EXPECT_EQ(app::CopyFile("T:\\MISSING.CWV", "T:\\DEST.CWV"), dos::kFileNotFound);
+    EXPECT_EQ(hostBytes("DEST.CWV"), old);
+  }
+  {
+    SCOPED_TRACE("no memory for a buffer");
+    writeHost("SOURCE.CWV", pattern(1000, 2));
+    memory::setTotal(0);
+    EXPECT_NE(app::CopyFile("T:\\SOURCE.CWV", "T:\\DEST.CWV"), dos::kOk);
+    EXPECT_EQ(hostBytes("DEST.CWV"), old);
+    memory::setTotal(memory::kDefaultFreeBytes);
+  }
+  {
+    SCOPED_TRACE("the disk fills part way through the copy");
+    writeHost("SOURCE.CWV", pattern(300000, 2));
+    // The host refuses to grow any file past 100000 bytes, as a full disk
+    // would: the copy stops after about a third.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 100000;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const int error = app::CopyFile("T:\\SOURCE.CWV", "T:\\DEST.CWV");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(error, dos::kWriteFault);
+    EXPECT_EQ(hostBytes("DEST.CWV"), old);
+    EXPECT_EQ(hostNames(), (std::vector<std::string>{"DEST.CWV", "SOURCE.CWV", "TEMP"}));
+  }
+  EXPECT_EQ(memory::maxAvail(), memory::kDefaultFreeBytes);
+}
+
+TEST_F(WorkingFilesTest, BackupIsAPrivateCopyInTheTemporaryDirectory) {
+  const Bytes drawing = drawingBytes(sampleHeader(2), pattern(20, 4));
+  writeHost("PART.CWV", drawing);
+  app::BackupBeforeEdit();
+  EXPECT_EQ(app::undoState(), app::UndoState::FileBackup);
+  EXPECT_EQ(hostBytes("TEMP/CWVTEMP2.{T}"), drawing);
+  struct stat info {};
+  ASSERT_EQ(stat(scratch.file("TEMP/CWVTEMP2.{T}").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(hostNames("TEMP"), std::vector<std::string>{"CWVTEMP2.{T}"});
+}
+
+TEST_F(WorkingFilesTest, DeleteFileIgnoresEveryError) {
+  writeHost("GONE.CWV", pattern(10, 1));
+  app::DeleteFile("T:\\GONE.CWV");
+  EXPECT_FALSE(hostExists("GONE.CWV"));
+  app::DeleteFile("T:\\GONE.CWV");
+  app::DeleteFile("Q:\\NO\\SUCH\\FILE");
+  app::DeleteFile("T:\\TEMP");  // a directory stays
+  EXPECT_TRUE(hostExists("TEMP"));
+}
+
+class DiskSpaceTest : public WorkingFilesTest {
+ protected:
+  void SetUp() override {
+    WorkingFilesTest::SetUp();
+    // When the message waits for its key, look at the screen, then press
+    // Enter.
+    headless::setOnScriptEnd([this] {
+      ++messagesShown;
+      shown = gfx::framebuffer().pixels;
+      depthWhileShown = ui::popupDepth();
+      testsupport::queue("key Enter");
+    });
+  }
+
+  // Every set pixel of each glyph of `text` at (x, y) of the message's
+  // inside is white in the picture taken while it was shown.
+  bool textShown(int x, int y, std::string_view text) const {
+    const int width = gfx::framebuffer().width;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const font::Glyph& glyph = font::glyph(static_cast<uint8_t>(text[i]));
+      for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+          if ((glyph[static_cast<size_t>(row)] & (0x80 >> column)) == 0) continue;
+          const int px = 121 + x + 8 * static_cast<int>(i) + column;
+          const int py = 51 + y + row;
+          if (shown[static_cast<size_t>(py * width + px)] != gfx::WHITE) return false;
+        }
+      }
+    }
+    return true;
+  }
+  // x of a text centred in the message's width.
+  static int centred(std::string_view text) {
+    return (375 - 8 * static_cast<int>(text.size())) / 2;
+  }
+
+  int messagesShown = 0;
+  std::vector<uint8_t> shown;
+  int depthWhileShown = 0;
+};
+
+TEST_F(DiskSpaceTest, CheckPassesOnlyWithMoreFreeThanRequired) {
+  struct Case {
+    const char* name;
+    std::string path;
+    int64_t freeBytes;  // on T:
+    bool passes;
+  };
+  const Case cases[] = {
+      {"more than required", "T:\\TEMP\\", 5001, true},
+      {"exactly what is required", "T:\\TEMP\\", 5000, false},
+      {"less than required", "T:\\DRAWINGS", 10, false},
+      {"a backslash names the current drive", "\\TEMP\\", 5001, true},
+      {"a zero names the current drive", "0", 5001, true},
+      {"a lower-case letter names no drive", "t:\\temp\\", 999999, false},
+      {"a relative path names no drive", ".\\TEMP\\", 999999, false},
+      {"a drive that does not exist", "Q:\\", 999999, false},
+  };
+  ASSERT_EQ(dos::setCurrentDrive('T'), dos::kOk);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dos::setDiskFreeOverride('T', c.freeBytes);
+    messagesShown = 0;
+    EXPECT_EQ(app::CheckDiskSpace(5000, c.path), c.passes);
+    EXPECT_EQ(messagesShown, c.passes ? 0 : 1);
+    EXPECT_EQ(ui::popupDepth(), 0);
+  }
+}
+
+TEST_F(DiskSpaceTest, MessageShowsBothFiguresAndTheDifference) {
+  struct Case {
+    const char* name;
+    int32_t required;
+    int64_t freeBytes;
+    std::vector<std::string> lines;  // at y 26, 36, 37, 47 and 57
+  };
+  const Case cases[] = {
+      {"figures of one width",
+       5000,
+       1234,
+       {"Required bytes free: 5000", "Current bytes free : 1234 (Drive T)",
+        "                     ____", "                     3766 bytes need",
+        "                          to be freed."}},
+      {"the free figure right-aligned to the required one",
+       250000,
+       123,
+       {"Required bytes free: 250000", "Current bytes free :    123 (Drive T)",
+        "                     ______", "                     249877 bytes need",
+        "                            to be freed."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gfx::clearDevice();
+    const std::vector<uint8_t> before = gfx::framebuffer().pixels;
+    dos::setDiskFreeOverride('T', c.freeBytes);
+    // A click does not close the message; only a key does.
+    testsupport::queue("click 300 100");
+    EXPECT_FALSE(app::CheckDiskSpace(c.required, "T:\\TEMP\\"));
+    EXPECT_EQ(depthWhileShown, 1);
+    EXPECT_TRUE(
+        textShown(centred("There isn't enough disk space"), 3, "There isn't enough disk space"));
+    EXPECT_TRUE(
+        textShown(centred("to complete this operation."), 13, "to complete this operation."));
+    const int rows[] = {26, 36, 37, 47, 57};
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      SCOPED_TRACE(c.lines[i]);
+      EXPECT_TRUE(textShown(3, rows[i], c.lines[i]));
+    }
+    EXPECT_TRUE(textShown(centred("Press any key to continue."), 70, "Press any key to continue."));
+    // Closed again: the screen is as it was.
+    EXPECT_EQ(ui::popupDepth(), 0);
+    EXPECT_EQ(gfx::framebuffer().pixels, before);
+  }
+}
+
+TEST_F(WorkingFilesTest, NamesLoseTheirDirectoryAndExtension) {
+  struct Case {
+    std::string_view text;
+    std::string withoutExtension;
+    std::string nameOnly;
+  };
+  const Case cases[] = {
+      {"C:\\CNC\\PART.CWV", "C:\\CNC\\PART", "PART"},
+      {"PART.CWV", "PART", "PART"},
+      {"PART", "PART", "PART"},
+      {"C:\\CNC\\PARTS", "C:\\CNC\\PARTS", "PARTS"},
+      // Up to the first dot, wherever it stands.
+      {"C:\\V1.2\\PART.CWV", "C:\\V1", "PART"},
+      {"A.B.C", "A", "A"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(app::NameWithoutExtension(c.text), c.withoutExtension);
+    EXPECT_EQ(app::NameOnly(c.text), c.nameOnly);
+  }
+}
+
+}  // namespace
