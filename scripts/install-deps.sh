@@ -9,6 +9,7 @@ packages=(
   zlib1g-dev                         # reading the console font
   libpng-dev                         # screenshots
   libgtest-dev                       # the tests
+  libbenchmark-dev                   # the benchmarks
   console-setup-linux                # the VGA 8x8 console font
 )
 
