@@ -200,23 +200,38 @@ void plotLine(int64_t xa, int64_t ya, int64_t xb, int64_t yb, const Pen& pen, En
     first = std::max<int64_t>(first, 1);
     last = std::min<int64_t>(last, n - 1);
   }
+  // Most lines lie wholly inside the clip: then every step is drawn and the
+  // sums below stay small.
+  const bool inside = xa >= clip.x1 && xa <= clip.x2 && xb >= clip.x1 && xb <= clip.x2 &&
+                      ya >= clip.y1 && ya <= clip.y2 && yb >= clip.y1 && yb <= clip.y2;
   // The minor offset at step j is round(j * m / n), halves up:
   // floor((2jm + n) / 2n). It must lie in [k1, k2] to be inside the clip.
-  const int64_t k1 = vStep > 0 ? vMin - v0 : v0 - vMax;
-  const int64_t k2 = vStep > 0 ? vMax - v0 : v0 - vMin;
-  if (m == 0) {
-    if (k1 > 0 || k2 < 0) return;
-  } else {
-    const __int128 twoN = __int128{2} * n, twoM = __int128{2} * m;
-    first = std::max(first, ceilDiv(twoN * k1 - n, twoM));
-    last = std::min(last, floorDiv(twoN * (k2 + 1) - n - 1, twoM));
+  if (!inside) {
+    const int64_t k1 = vStep > 0 ? vMin - v0 : v0 - vMax;
+    const int64_t k2 = vStep > 0 ? vMax - v0 : v0 - vMin;
+    if (m == 0) {
+      if (k1 > 0 || k2 < 0) return;
+    } else {
+      const __int128 twoN = __int128{2} * n, twoM = __int128{2} * m;
+      first = std::max(first, ceilDiv(twoN * k1 - n, twoM));
+      last = std::min(last, floorDiv(twoN * (k2 + 1) - n - 1, twoM));
+    }
   }
   if (first > last) return;
 
   const int64_t twoN = 2 * n, twoM = 2 * m;
-  const __int128 start = __int128{2} * first * m + n;
-  int64_t offset = n == 0 ? 0 : static_cast<int64_t>(start / twoN);
-  int64_t remainder = n == 0 ? 0 : static_cast<int64_t>(start % twoN);
+  int64_t offset = 0, remainder = 0;
+  if (n != 0) {
+    if (inside) {
+      const int64_t start = 2 * first * m + n;
+      offset = start / twoN;
+      remainder = start % twoN;
+    } else {
+      const __int128 start = __int128{2} * first * m + n;
+      offset = static_cast<int64_t>(start / twoN);
+      remainder = static_cast<int64_t>(start % twoN);
+    }
+  }
   uint8_t* pixels = state.screen.pixels.data();
   const int64_t width = state.screen.width;
   for (int64_t j = first; j <= last; ++j) {
