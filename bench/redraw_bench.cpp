@@ -1,0 +1,236 @@
+// How fast the redraw streams and plots a drawing, side by side with the
+// drawing stream's plain read pass over the same file in the same run:
+// drawings of 10^5 and 10^6 short segments and of 10^4 arcs, in each show
+// mode, headless. Also the process's resident memory around each redraw,
+// which must not grow with the drawing's size.
+//
+//   redraw_bench [--quick]     (--quick: a tenth of each size)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/working_files.h"
+#include "drawing/format.h"
+#include "drawing/stream.h"
+#include "platform/dos_files.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless.h"
+#include "platform/memory.h"
+#include "platform/platform.h"
+#include "settings/config.h"
+#include "ui/input.h"
+#include "ui/main_screen.h"
+#include "ui/popup.h"
+#include "view/plot.h"
+#include "view/redraw.h"
+#include "view/view_state.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The drawing's extent in drawing units; at 640 x 480 a unit is about 4.6
+// pixels, so a segment of 0.3 units is about 1.4 pixels long.
+constexpr float kExtent = 100.0f;
+constexpr float kSegment = 0.3f;
+constexpr int kSegmentsPerContour = 50;
+constexpr float kToolDiameter = 1.2f;  // a radius of about 3 pixels
+constexpr int kRepeats = 5;
+
+struct Drawing {
+  std::string name;
+  std::vector<uint8_t> (*records)(int count, drawing::DrawingHeader& header);
+  int count = 0;
+};
+
+// Writes records as they come, so the generator holds no drawing either.
+class DrawingWriter {
+ public:
+  explicit DrawingWriter(drawing::DrawingHeader& header) : header_(header) {
+    header_ = drawing::DefaultHeader;
+    header_.offsetX = 0;
+    header_.offsetY = 0;
+    header_.drawnBox = drawing::EmptyBox1e35;
+    header_.fullBox = drawing::EmptyBox1e35;
+    header_.nciBlock.toolDiameter = kToolDiameter;
+  }
+  void point(float x, float y, uint8_t pen) {
+    drawing::appendTagged(bytes_, drawing::PointRecord{x, y, pen});
+    drawing::addPointToBoxes(header_, x, y, pen);
+    ++header_.recordCount;
+  }
+  void arc(const drawing::ArcRecord& arc) {
+    drawing::appendTagged(bytes_, arc);
+    drawing::addArcToBoxes(header_, arc);
+    ++header_.recordCount;
+  }
+  std::vector<uint8_t> take() { return std::move(bytes_); }
+
+ private:
+  drawing::DrawingHeader& header_;
+  std::vector<uint8_t> bytes_;
+};
+
+// Contours of short segments wandering about the drawing, eight colours.
+std::vector<uint8_t> shortSegments(int count, drawing::DrawingHeader& header) {
+  DrawingWriter out(header);
+  std::mt19937 random(12345);
+  std::uniform_real_distribution<float> place(0.0f, kExtent);
+  std::uniform_real_distribution<float> turn(0.0f, 6.2831853f);
+  float x = 0, y = 0;
+  uint8_t pen = 1;
+  while (header.recordCount < count - 1) {
+    x = place(random);
+    y = place(random);
+    pen = static_cast<uint8_t>(pen % 8 + 1);
+    out.point(x, y, drawing::MovePen);
+    out.point(x, y, pen);
+    for (int i = 0; i < kSegmentsPerContour && header.recordCount < count - 1; ++i) {
+      const float direction = turn(random);
+      x = std::clamp(x + kSegment * std::cos(direction), 0.0f, kExtent);
+      y = std::clamp(y + kSegment * std::sin(direction), 0.0f, kExtent);
+      out.point(x, y, pen);
+    }
+  }
+  out.point(0, 0, drawing::MovePen);
+  return out.take();
+}
+
+// Arcs of radius 0.5 to 5 units (2 to 23 pixels), a few of them full circles.
+std::vector<uint8_t> arcs(int count, drawing::DrawingHeader& header) {
+  DrawingWriter out(header);
+  std::mt19937 random(54321);
+  std::uniform_real_distribution<float> place(5.0f, kExtent - 5.0f);
+  std::uniform_real_distribution<float> size(0.5f, 5.0f);
+  std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+  uint8_t pen = 1;
+  while (header.recordCount < count - 1) {
+    const drawing::Point centre{place(random), place(random)};
+    const float r = size(random);
+    const float a = angle(random);
+    const float b = header.recordCount % 10 == 0 ? a : angle(random);
+    const drawing::Point start{centre.x + r * std::cos(a), centre.y + r * std::sin(a)};
+    const drawing::Point end{centre.x + r * std::cos(b), centre.y + r * std::sin(b)};
+    pen = static_cast<uint8_t>(pen % 8 + 1);
+    out.point(start.x, start.y, drawing::MovePen);
+    out.arc({static_cast<uint8_t>(header.recordCount % 2), start, end, centre, pen});
+  }
+  out.point(0, 0, drawing::MovePen);
+  return out.take();
+}
+
+bool writeDrawingFile(const std::string& hostPath, const Drawing& d) {
+  drawing::DrawingHeader header;
+  const std::vector<uint8_t> records = d.records(d.count, header);
+  std::ofstream file(hostPath, std::ios::binary | std::ios::trunc);
+  const auto head = drawing::encodeHeader(header);
+  file.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  file.write(reinterpret_cast<const char*>(records.data()),
+             static_cast<std::streamsize>(records.size()));
+  return static_cast<bool>(file);
+}
+
+// The best of a few runs, in seconds.
+double bestSeconds(const std::function<void()>& run) {
+  double best = 1e30;
+  for (int i = 0; i < kRepeats; ++i) {
+    const auto begin = Clock::now();
+    run();
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - begin).count());
+  }
+  return best;
+}
+
+// The stream's plain pass: every record read and mapped, nothing drawn.
+void readPass() {
+  drawing::DrawingStream stream;
+  stream.open(app::drawingFilePath(), drawing::DrawingStream::Mode::Read,
+              drawing::redrawBufferBytes(memory::maxAvail()));
+  stream.seek(drawing::RecordsStart);
+  while (true) {
+    stream.readRecord();
+    if (stream.status() != drawing::StreamStatus::Ok) break;
+  }
+  stream.close();
+}
+
+long residentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * 4;
+}
+
+bool startPlatform(const std::string& folder) {
+  platform::Options options;
+  options.headless = true;
+  std::string error;
+  if (!platform::start(options, {}, headless::makeBackend({}), error)) {
+    std::fprintf(stderr, "redraw_bench: %s\n", error.c_str());
+    return false;
+  }
+  gfx::initGraph();  // VGA, 640 x 480
+  ui::initInput();
+  ui::initPopups();
+  ui::initMainScreen();
+  ui::MouseInit();
+  drawing::init();
+  drawing::initStream();
+  settings::init();
+  app::initWorkingFiles();
+  view::initViewState();
+  view::initPlot();
+  view::initRedraw();
+  settings::working().showMoveLines = true;
+  if (!dos::mapDrive('T', folder)) {
+    std::fprintf(stderr, "redraw_bench: cannot map %s\n", folder.c_str());
+    return false;
+  }
+  app::drawingName() = "T:\\BENCH";
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::string_view(argv[1]) == "--quick";
+  const int scale = quick ? 10 : 1;
+  std::string folder = (std::filesystem::temp_directory_path() / "cwbXXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) return 1;
+  if (!startPlatform(folder)) return 1;
+
+  const Drawing drawings[] = {
+      {"short segments", shortSegments, 100'000 / scale},
+      {"short segments", shortSegments, 1'000'000 / scale},
+      {"arcs", arcs, 10'000 / scale},
+  };
+  std::printf("%-16s %9s %12s %12s %12s %12s %9s %10s\n", "drawing", "records", "read rec/s",
+              "path rec/s", "ends rec/s", "none rec/s", "read/none", "RSS KB");
+  for (const Drawing& d : drawings) {
+    if (!writeDrawingFile(folder + "/BENCH.CWV", d)) return 1;
+    const double read = bestSeconds(readPass);
+    double perMode[3] = {};
+    long rssBefore = 0, rssAfter = 0;
+    for (const uint8_t mode : {view::ShowPath, view::ShowEndpoints, view::ShowNone}) {
+      view::viewState().showMode = mode;
+      rssBefore = residentKb();
+      perMode[mode] = bestSeconds(view::Redraw);
+      rssAfter = residentKb();
+    }
+    const double n = d.count;
+    std::printf("%-16s %9d %12.0f %12.0f %12.0f %12.0f %9.2f %4ld->%ld\n", d.name.c_str(), d.count,
+                n / read, n / perMode[0], n / perMode[1], n / perMode[2], perMode[2] / read,
+                rssBefore, rssAfter);
+  }
+  std::filesystem::remove_all(folder);
+  platform::stop(0);
+  return 0;
+}

@@ -1,0 +1,114 @@
+// The view of the drawing: how many pixels a drawing unit takes, where the
+// drawing sits in the drawing area, and the mapping between drawing units
+// and the pixels of the area, with the fitting of the view to the whole
+// drawing or to a chosen window. Also the seams through which the projected
+// view mode and the tool picture take part in every plot.
+#pragma once
+
+#include <cstdint>
+
+#include "drawing/format.h"
+
+namespace view {
+
+// The drawing area is the screen rectangle (81, 21)-(maxX, maxY); while the
+// drawing is plotted it is the clipped viewport.
+inline constexpr int AreaLeft = 81;
+inline constexpr int AreaTop = 21;
+
+// What the drawing area shows of the drawing, in drawing units, in the
+// order the zoom code keeps it. During a rubber-band box the same four
+// values hold the box in area pixels (right, bottom, left, top edges).
+struct VisibleWindow {
+  float maxX = 0.0f;
+  float minY = 0.0f;
+  float minX = 0.0f;
+  float maxY = 0.0f;
+  friend bool operator==(const VisibleWindow&, const VisibleWindow&) = default;
+};
+
+// What the tool outline and the tool picture show along the path.
+inline constexpr uint8_t ShowPath = 0;       // outlines every 10 pixels along cuts
+inline constexpr uint8_t ShowEndpoints = 1;  // one outline at each cut's end
+inline constexpr uint8_t ShowNone = 2;       // no outlines
+
+struct ViewState {
+  float zoom = 1.0f;         // pixels per drawing unit, vertically
+  float aspectRatio = 1.0f;  // horizontal stretch: 1.45 on EGA, 1 otherwise
+  float viewX = 0.0f;        // drawing-unit offsets added before scaling
+  float viewY = 0.0f;
+  VisibleWindow visibleWindow;
+  bool windowMode = false;  // fitView takes visibleWindow, not the drawing's extents
+  uint8_t zoomDepth = 0;    // zoom steps in force, 0..10
+  float fitWidth = 0.0f;    // what the last fitView had to show
+  float fitHeight = 0.0f;
+  // Cached when a redraw starts and valid until the next one.
+  float zoomX = 0.0f;        // zoom * aspectRatio
+  int16_t baseline = 0;      // maxY - 21: the area's bottom row
+  int16_t toolRadiusPx = 0;  // round(tool diameter * zoom / 2)
+  uint8_t showMode = ShowNone;
+  bool penUpPending = false;  // view mode without move lines: the next point starts anew
+  uint8_t prevPen = 0;        // pen of the last point drawn along the path
+  bool redrawing = false;     // a redraw is running
+};
+
+ViewState& viewState();
+
+// The stretch for a graphics driver: 1.45 for the EGA drivers, else 1.
+float aspectRatioForDriver(int driver);
+
+struct ScreenPoint {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+
+// A drawing point to area pixels: x by (x + viewX) * zoom * aspectRatio,
+// y up from the bottom row by (y + viewY) * zoom, both rounded to the
+// nearest whole number (halves away from zero). Coordinates too large for
+// the screen are held at a billion pixels, which the graphics clip.
+ScreenPoint toScreen(double x, double y);
+// Area pixels back to drawing units.
+drawing::Point toWorld(double sx, double sy);
+// visibleWindow := the drawing-unit corners of the drawing area.
+void windowFromArea();
+// visibleWindow, filled in area pixels by a rubber-band box, into drawing
+// units in place.
+void rectToWorld();
+// zoom, viewX, viewY, fitWidth and fitHeight for the whole drawing (its
+// drawn extents with the origin), or for visibleWindow in windowMode.
+void fitView();
+// zoomX, baseline and toolRadiusPx for the view as it stands and the
+// working header's tool diameter.
+void cacheRedrawFactors();
+
+// --- The projected view and the tool picture ---
+//
+// The screen menu's view mode projects every point with its colour's depth
+// and flattens the tool outline; tool animation flashes a picture of the
+// cutter at the pen. Their module installs these; unset, there is no view
+// mode and no picture.
+struct ViewModeHooks {
+  // The projected view is in force.
+  bool (*viewMode)() = nullptr;
+  // (x, y) at depth z, projected, still in drawing units.
+  drawing::Point (*projectPoint)(double x, double y, double z) = nullptr;
+  // The view's tilt in radians (the outline's height is cos(tilt) of its width).
+  double (*tilt)() = nullptr;
+  // The cutter picture at (x, y) of the current viewport, drawn and removed
+  // again one step of its turn further.
+  void (*flashTool)(int x, int y) = nullptr;
+  // The picture made ready for a tool of `radiusPx` (each redraw's start).
+  void (*prepareToolImage)(int radiusPx) = nullptr;
+};
+void setViewModeHooks(const ViewModeHooks& hooks);
+bool viewMode();
+drawing::Point projectPoint(double x, double y, double z);
+double tilt();
+void flashTool(int x, int y);
+void prepareToolImage(int radiusPx);
+
+// Resets the view: no zoom, show mode "none", no hooks.
+void initViewState();
+
+}  // namespace view
