@@ -1,0 +1,187 @@
+// The positive depths question: which depths it names, its one-colour and
+// several-colour windows, and its answers by key and by click.
+#include "settings/positive_depths.h"
+
+#include <array>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless.h"
+#include "platform/png.h"
+#include "settings/config.h"
+#include "support/headless_session.h"
+#include "ui/input.h"
+#include "ui/main_screen_hooks.h"
+#include "ui/popup.h"
+
+namespace {
+
+// The questions' corner: popup-relative (0, 0) is this screen point.
+constexpr int kLeft = 121;
+constexpr int kTop = 51;
+
+std::string screenLog;
+
+// The palette colour of a screenshot's pixel.
+int shotPixel(const png::Picture& picture, int x, int y) {
+  const uint32_t rgb = picture.rgb[static_cast<size_t>(y * picture.width + x)];
+  const gfx::Framebuffer& f = gfx::framebuffer();
+  for (int c = 0; c < 16; ++c) {
+    if (f.rgb[static_cast<size_t>(c)] == rgb) return c;
+  }
+  return -1;
+}
+
+// Whether `text` stands centred in `width` at popup row y, in `colour`.
+bool centredAt(const png::Picture& picture, int width, int y, std::string_view text, int colour) {
+  const int x = kLeft + (width - 8 * static_cast<int>(text.size())) / 2;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const font::Glyph& glyph = font::glyph(static_cast<uint8_t>(text[i]));
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 8; ++column) {
+        const bool set = (glyph[static_cast<size_t>(row)] & (0x80 >> column)) != 0;
+        const int px = x + static_cast<int>(i) * 8 + column;
+        if ((shotPixel(picture, px, kTop + y + row) == colour) != set) return false;
+      }
+    }
+  }
+  return true;
+}
+
+class PositiveDepthsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { testsupport::stopHeadless(); }
+
+  static void start(const std::string& script) {
+    ASSERT_TRUE(testsupport::startHeadless(script));
+    gfx::initGraph();
+    ui::initInput();
+    ui::initPopups();
+    ui::initMainScreenHooks();
+    ui::MouseInit();
+    screenLog.clear();
+    ui::setMainScreenHooks(
+        {nullptr, [](int mode) { screenLog += "screen" + std::to_string(mode) + " "; }});
+  }
+
+  // Asks about `depths`; the script must answer and be used up.
+  static void ask(std::array<float, 9>& depths) {
+    try {
+      settings::AskPositiveDepths(depths);
+    } catch (const testsupport::ScriptUsedUp&) {
+      ADD_FAILURE() << "the question waited for more";
+    }
+    EXPECT_EQ(headless::stepsLeft(), 0u);
+    EXPECT_EQ(ui::popupDepth(), 0);
+  }
+
+  std::string shotPath(const std::string& name) const { return folder_.file(name); }
+
+ private:
+  testsupport::ScratchFolder folder_;
+};
+
+TEST_F(PositiveDepthsTest, OnlyDepthsAboveZeroOfTheCuttingColoursAreAsked) {
+  start("");
+  std::array<float, 9> depths{};
+  depths[0] = 5.0f;                     // the move colour is never asked about
+  depths[1] = settings::ZeroDepthMark;  // an entered 0: not positive
+  depths[2] = 0.0f;
+  depths[3] = -0.5f;
+  const std::array<float, 9> before = depths;
+  ask(depths);
+  EXPECT_EQ(depths, before);
+  EXPECT_EQ(screenLog, "");
+}
+
+TEST_F(PositiveDepthsTest, OneColourIsNamedAndYMakesItNegative) {
+  const std::string path = shotPath("one.png");
+  start("shot " + path + "\nkey y");
+  std::array<float, 9> depths{};
+  depths.fill(-1.0f);
+  depths[2] = 0.5f;
+  depths[3] = -0.25f;
+  ask(depths);
+  EXPECT_EQ(depths[2], -0.5f);
+  EXPECT_EQ(depths[3], -0.25f);
+  EXPECT_EQ(depths[1], -1.0f);
+  EXPECT_EQ(screenLog, "screen2 ");
+
+  png::Picture picture;
+  std::string error;
+  ASSERT_TRUE(png::read(path, picture, error)) << error;
+  constexpr int kWidth = 384 - kLeft;
+  EXPECT_TRUE(centredAt(picture, kWidth, 3, "Number 2 is positive.", gfx::WHITE));
+  EXPECT_TRUE(centredAt(picture, kWidth, 23, "Should it be made negative?", gfx::WHITE));
+  EXPECT_TRUE(centredAt(picture, kWidth, 33, "Y      N ", gfx::YELLOW));
+  EXPECT_TRUE(centredAt(picture, kWidth, 33, " es     o", gfx::WHITE));
+  // The separator after y 13, across the popup.
+  EXPECT_EQ(shotPixel(picture, kLeft + 100, kTop + 17), gfx::LIGHTGRAY);
+  // The popup's bottom edge.
+  EXPECT_EQ(shotPixel(picture, kLeft + 100, 97), gfx::LIGHTGRAY);
+}
+
+TEST_F(PositiveDepthsTest, SeveralColoursAreListed) {
+  const std::string path = shotPath("several.png");
+  start("shot " + path + "\nkey n");
+  std::array<float, 9> depths{};
+  depths.fill(-1.0f);
+  depths[1] = 1.0f;
+  depths[4] = 2.0f;
+  depths[8] = 3.0f;
+  const std::array<float, 9> before = depths;
+  ask(depths);
+  EXPECT_EQ(depths, before);
+  EXPECT_EQ(screenLog, "");
+
+  png::Picture picture;
+  std::string error;
+  ASSERT_TRUE(png::read(path, picture, error)) << error;
+  constexpr int kWidth = 410 - kLeft;
+  EXPECT_TRUE(centredAt(picture, kWidth, 3, "The following numbers are positive.", gfx::WHITE));
+  EXPECT_TRUE(centredAt(picture, kWidth, 13, "1, 4, 8", gfx::WHITE));
+  EXPECT_TRUE(centredAt(picture, kWidth, 37, "Should they be made negative?", gfx::WHITE));
+  EXPECT_TRUE(centredAt(picture, kWidth, 49, "Y      N ", gfx::YELLOW));
+  EXPECT_EQ(shotPixel(picture, kLeft + 100, kTop + 29), gfx::LIGHTGRAY);
+}
+
+TEST_F(PositiveDepthsTest, TheAnswerByKeyOrByClick) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    bool several;
+    bool negated;
+  };
+  const Case cases[] = {
+      {"Y", "key y", false, true},
+      {"N", "key n", false, false},
+      {"any other key", "key esc", true, false},
+      {"a click on Yes", "click 220 85", false, true},
+      {"a click on No", "click 274 85", false, false},
+      {"a click on Yes of the longer question", "click 232 101", true, true},
+      {"a click on No of the longer question", "click 288 101", true, false},
+      // The answer area reaches 59 pixels down from the corner, below the
+      // one-colour question: a click there still says yes.
+      {"a click just below the one-colour question", "click 130 108", false, true},
+      {"a click right of the answer area", "click 266 60", false, false},
+      {"a click far away", "click 600 400", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.answer);
+    std::array<float, 9> depths{};
+    depths.fill(-1.0f);
+    depths[5] = 0.75f;
+    if (c.several) depths[6] = 0.5f;
+    ask(depths);
+    EXPECT_EQ(depths[5], c.negated ? -0.75f : 0.75f);
+    if (c.several) {
+      EXPECT_EQ(depths[6], c.negated ? -0.5f : 0.5f);
+    }
+  }
+}
+
+}  // namespace
