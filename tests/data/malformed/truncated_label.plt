@@ -1,0 +1,1 @@
+PA1000,1000;LBHello wor
