@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "drawing/format.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
@@ -17,6 +18,14 @@ int main(int argc, char** argv) {
   if (!platform::parseOptions(argc, argv, options, programArgs, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
+  }
+  if (options.help) {
+    std::fputs(platform::usage().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("%s\n", std::string(drawing::DrawingVersionText).c_str());
+    return 0;
   }
   std::unique_ptr<platform::Backend> backend;
   if (options.headless) {

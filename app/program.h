@@ -3,7 +3,8 @@
 
 namespace app {
 
-// Runs the program on a started platform layer; answers the exit code.
+// Runs the program on a started platform layer: the modules reset, start-up,
+// the main loop until eXit, shutdown. Answers the exit code, 0.
 int run();
 
 }  // namespace app

@@ -79,7 +79,9 @@ std::string usage() {
          "  --free-memory N      the largest free memory block, in bytes\n"
          "  --disk-free D=N      the free space reported for drive D:, in bytes\n"
          "  --no-mouse           run as on a PC without a mouse driver\n"
-         "  --run-programs       headless: really start the editor and the shell\n";
+         "  --run-programs       headless: really start the editor and the shell\n"
+         "  --help               this text\n"
+         "  --version            the program's version\n";
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& options,
@@ -172,8 +174,11 @@ bool parseOptions(int argc, const char* const* argv, Options& options,
       }
       options.diskFree.emplace_back(drive, n);
     } else if (arg == "--help") {
-      error = usage();
-      return false;
+      options.help = true;
+      return true;
+    } else if (arg == "--version") {
+      options.version = true;
+      return true;
     } else {
       error = "unknown option " + std::string(arg) + "\n" + usage();
       return false;

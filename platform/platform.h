@@ -26,12 +26,16 @@ struct Options {
   std::vector<std::pair<char, int64_t>> diskFree;  // --disk-free D=N
   bool noMouse = false;                            // --no-mouse
   bool runPrograms = false;                        // --run-programs
+  // Answered before anything starts: the usage, or the program's version.
+  bool help = false;     // --help
+  bool version = false;  // --version
 };
 
 // Takes the platform's options (those starting with "--") out of the command
 // line; the other arguments are the program's own, in order. Environment
 // variables CUTWEAVER_DRIVER (vga, ega, herc) and CUTWEAVER_SCALE give
-// defaults. On a bad option answers false with `error` set.
+// defaults. On a bad option answers false with `error` set. --help and
+// --version end the parsing: the caller answers them and starts nothing.
 bool parseOptions(int argc, const char* const* argv, Options& options,
                   std::vector<std::string>& programArgs, std::string& error);
 std::string usage();

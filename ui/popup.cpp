@@ -11,6 +11,7 @@
 #include "platform/speaker.h"
 #include "platform/timer.h"
 #include "ui/input.h"
+#include "ui/main_screen.h"
 
 namespace ui {
 namespace {
@@ -43,7 +44,6 @@ struct State {
   int popupDepth = 0;
   int popupSkipped = 0;
   std::vector<OverflowPopup> overflow;
-  int backgroundColor = gfx::DARKGRAY;
   // The title animation's random numbers.
   uint32_t randomSeed = 0;
 };
@@ -306,7 +306,7 @@ void DrawPanel(int x1, int y1, int x2, int y2) {
   const int w = x2 - x1;
   const int h = y2 - y1;
   gfx::setViewport(x1, y1, x2, y2, true);
-  state.backgroundColor = gfx::DARKGRAY;
+  setBackgroundColor(gfx::DARKGRAY);
   gfx::setFillStyle(gfx::FillStyle::Solid, gfx::DARKGRAY);
   gfx::bar(0, 0, w, h);
   gfx::setLineStyle(gfx::LineStyle::Solid, 0, 1);
@@ -439,13 +439,6 @@ int popupSkipped() {
 const PopupSlot& popupSlot(int level) {
   static const PopupSlot kNone{};
   return inSlots(level) ? state.slots[static_cast<size_t>(level)] : kNone;
-}
-
-int backgroundColor() {
-  return state.backgroundColor;
-}
-void setBackgroundColor(int colour) {
-  state.backgroundColor = colour;
 }
 
 void initPopups() {

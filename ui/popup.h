@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "platform/graphics.h"
+// backgroundColor(), which every panel sets to dark grey, belongs to the
+// main screen; included here for the code that reaches it through popups.
+#include "ui/main_screen.h"
 
 namespace ui {
 
@@ -65,11 +68,6 @@ int popupDepth();
 int popupSkipped();
 // The slot of nesting level 1 to 6.
 const PopupSlot& popupSlot(int level);
-
-// The colour the screen code erases with: 8 over panels, 0 while the
-// drawing area is being erased or drawn over.
-int backgroundColor();
-void setBackgroundColor(int colour);
 
 // Resets the stack: no popups, nothing saved.
 void initPopups();
