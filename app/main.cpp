@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/drawing_tool.h"
 #include "app/program.h"
 #include "drawing/format.h"
 #include "platform/headless/headless.h"
@@ -12,6 +13,14 @@
 #include "platform/sdl/sdl_backend.h"
 
 int main(int argc, char** argv) {
+  // The drawing tool (--dump, --make) works on host files and needs neither
+  // a window nor the platform layer.
+  {
+    bool handled = false;
+    const int code =
+        app::RunDrawingTool(std::vector<std::string>(argv + 1, argv + argc), handled);
+    if (handled) return code;
+  }
   platform::Options options;
   std::vector<std::string> programArgs;
   std::string error;
@@ -20,7 +29,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::fputs(platform::usage().c_str(), stdout);
+    std::fputs((platform::usage() + app::drawingToolUsage()).c_str(), stdout);
     return 0;
   }
   if (options.version) {

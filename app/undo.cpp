@@ -1,11 +1,17 @@
 // The Undo command for each undo state.
 #include "app/undo.h"
 
+#include <string>
+#include <string_view>
+
 #include "app/working_files.h"
 #include "drawing/format.h"
+#include "platform/dos_files.h"
 #include "platform/file_stream.h"
+#include "platform/graphics.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
+#include "ui/popup.h"
 
 namespace app {
 namespace {
@@ -24,6 +30,19 @@ State state;
 constexpr int kClearScreenFrame = 2;
 // Cutting the file needs no more than a token buffer.
 constexpr uint32_t kTruncateBufferBytes = 16;
+
+// The message of an Undo that cannot put the backup back: a popup in the
+// place of the disk-space message, its lines centred.
+constexpr int kMessageLeft = 121;
+constexpr int kMessageTop = 51;
+constexpr int kMessageRight = 496;
+constexpr int kMessageBottom = 105;
+constexpr int kMessageWidth = kMessageRight - kMessageLeft;
+constexpr std::string_view kBackupGone = "The undo copy of the drawing has gone,";
+constexpr std::string_view kBackupNotCopied = "The undo copy could not be put back,";
+constexpr std::string_view kNotUndone = "so the last edit cannot be undone.";
+constexpr std::string_view kDrawingKept = "The drawing stays as it is.";
+constexpr std::string_view kPressAKey = "Press a key or click to continue.";
 
 void redraw() {
   if (state.redraw != nullptr) state.redraw();
@@ -93,11 +112,36 @@ void undoAppendedCopy() {
   redraw();
 }
 
+// Says why the drawing was not restored and waits for a key or a click,
+// which it consumes so that the main loop does not act on it.
+void showBackupMessage(bool backupExists) {
+  ui::OpenPopup(kMessageLeft, kMessageTop, kMessageRight, kMessageBottom);
+  ui::MouseHide();
+  gfx::setColour(gfx::WHITE);
+  ui::CenterText(kMessageWidth, 3, backupExists ? kBackupNotCopied : kBackupGone);
+  ui::CenterText(kMessageWidth, 13, kNotUndone);
+  ui::CenterText(kMessageWidth, 23, kDrawingKept);
+  ui::DrawSeparator(33);
+  ui::CenterText(kMessageWidth, 43, kPressAKey);
+  ui::MouseShow();
+  ui::WaitForKeyOrClick();
+  if (ui::KeyWaiting()) {
+    ui::DiscardKey();
+  } else {
+    ui::releaseX() = -1;
+    ui::releaseY() = -1;
+  }
+  ui::currentKey().code = ui::KEY_NONE;
+  ui::ClosePopup();
+}
+
 void undoFromBackup() {
-  // A backup that has gone leaves the drawing as it is; the beep says that
-  // nothing was restored.
-  if (CopyFile(workingFilePath(BackupFileName), drawingFilePath()) != dos::kOk) {
-    ui::RefusalBeep();
+  const std::string backup = workingFilePath(BackupFileName);
+  // The copy replaces the drawing whole or not at all, so when it fails the
+  // drawing, its header in memory and the screen are as they were.
+  if (CopyFile(backup, drawingFilePath()) != dos::kOk) {
+    showBackupMessage(dos::fileExists(backup));
+    return;
   }
   ReadHeader();
   clearScreen(kClearScreenFrame);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "platform/dos_files.h"
@@ -31,6 +32,60 @@ constexpr int32_t kRedrawWholeBlockBelow = 65535;
 // Recolouring's two buffers, and the block size below which they share it.
 constexpr uint32_t kRecolourBufferBytes = 61440;
 constexpr int32_t kRecolourShareBelow = 122880;
+
+// The record bodies, coded here field by field at the offsets of the
+// layout in format.cpp. Every record of every pass goes through these, and
+// the general layout tables, which cost a call per field, took most of a
+// record's time; the stream tests read and write against the tables.
+constexpr std::size_t kPointXAt = 0, kPointYAt = 4, kPointPenAt = 8;
+constexpr std::size_t kArcTurnAt = 0, kArcStartAt = 1, kArcEndAt = 9, kArcCentreAt = 17,
+                      kArcPenAt = 25;
+static_assert(kPointPenAt + 1 == PointRecord::kSize && kArcPenAt + 1 == ArcRecord::kSize);
+
+float loadSingle(const uint8_t* at) {
+  const uint32_t bits = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                        static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+  return std::bit_cast<float>(bits);
+}
+
+void storeSingle(uint8_t* at, float value) {
+  const auto bits = std::bit_cast<uint32_t>(value);
+  at[0] = static_cast<uint8_t>(bits);
+  at[1] = static_cast<uint8_t>(bits >> 8);
+  at[2] = static_cast<uint8_t>(bits >> 16);
+  at[3] = static_cast<uint8_t>(bits >> 24);
+}
+
+Point loadPoint(const uint8_t* at) {
+  return {loadSingle(at), loadSingle(at + 4)};
+}
+
+void storePoint(uint8_t* at, Point point) {
+  storeSingle(at, point.x);
+  storeSingle(at + 4, point.y);
+}
+
+// The mapping of format.h's toDrawingUnits, here where the compiler can
+// keep it in the loop.
+Point mapped(const CoordinateMapping& mapping, Point stored) {
+  return {stored.x * mapping.scaleX + mapping.offsetX, stored.y * mapping.scaleY + mapping.offsetY};
+}
+
+PointRecord mappedPoint(const CoordinateMapping& mapping, const uint8_t* body) {
+  const Point at = mapped(mapping, {loadSingle(body + kPointXAt), loadSingle(body + kPointYAt)});
+  return {at.x, at.y, body[kPointPenAt]};
+}
+
+// Also leaves the stored radius, the distance from end to centre in file
+// units, in currentArcRadius.
+ArcRecord mappedArc(const CoordinateMapping& mapping, const uint8_t* body) {
+  const Point start = loadPoint(body + kArcStartAt);
+  const Point end = loadPoint(body + kArcEndAt);
+  const Point centre = loadPoint(body + kArcCentreAt);
+  state.currentArcRadius = std::hypot(end.x - centre.x, end.y - centre.y);
+  return {body[kArcTurnAt], mapped(mapping, start), mapped(mapping, end), mapped(mapping, centre),
+          body[kArcPenAt]};
+}
 
 }  // namespace
 
@@ -142,7 +197,7 @@ void DrawingStream::readBody(uint8_t* body, uint32_t count) {
 void DrawingStream::readPoint(PointRecord& point) {
   std::array<uint8_t, PointRecord::kSize> body{};
   readBody(body.data(), static_cast<uint32_t>(body.size()));
-  point = toDrawingUnits(mapping_, *decodePoint(body));
+  point = mappedPoint(mapping_, body.data());
   ++recordsRead_;
   progressCheck();
 }
@@ -150,10 +205,7 @@ void DrawingStream::readPoint(PointRecord& point) {
 void DrawingStream::readArc(ArcRecord& arc) {
   std::array<uint8_t, ArcRecord::kSize> body{};
   readBody(body.data(), static_cast<uint32_t>(body.size()));
-  const ArcRecord stored = *decodeArc(body);
-  state.currentArcRadius =
-      std::hypot(stored.end.x - stored.centre.x, stored.end.y - stored.centre.y);
-  arc = toDrawingUnits(mapping_, stored);
+  arc = mappedArc(mapping_, body.data());
   ++recordsRead_;
   progressCheck();
 }
@@ -185,7 +237,12 @@ void DrawingStream::writeRecord() {
 }
 
 void DrawingStream::writeTaggedPoint(const PointRecord& point) {
-  const auto bytes = encodeTaggedPoint(point);
+  std::array<uint8_t, 1 + PointRecord::kSize> bytes{};
+  bytes[0] = PointTag;
+  uint8_t* body = &bytes[1];
+  storeSingle(body + kPointXAt, point.x);
+  storeSingle(body + kPointYAt, point.y);
+  body[kPointPenAt] = point.pen;
   write(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
@@ -208,7 +265,14 @@ void DrawingStream::writePoint(const PointRecord& point) {
 }
 
 void DrawingStream::writeArc(const ArcRecord& arc) {
-  const auto bytes = encodeTaggedArc(arc);
+  std::array<uint8_t, 1 + ArcRecord::kSize> bytes{};
+  bytes[0] = ArcTag;
+  uint8_t* body = &bytes[1];
+  body[kArcTurnAt] = arc.counterClockwise;
+  storePoint(body + kArcStartAt, arc.start);
+  storePoint(body + kArcEndAt, arc.end);
+  storePoint(body + kArcCentreAt, arc.centre);
+  body[kArcPenAt] = arc.pen;
   write(bytes.data(), static_cast<uint32_t>(bytes.size()));
   arcsWritten_ += 1;
   widenByArc(arc);

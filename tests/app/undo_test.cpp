@@ -1,19 +1,25 @@
 // Undo for each undo state, on real drawing files: the saved header put
 // back in place, an appended copy cut off, the backup copied back, the
-// reverse pass handed on, and one level only.
+// reverse pass handed on, one level only, and a backup that cannot be put
+// back reported while the drawing stays.
 #include "app/undo.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "app/working_files.h"
 #include "drawing/format.h"
 #include "platform/dos_files.h"
+#include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "settings/config.h"
@@ -90,6 +96,25 @@ class UndoTest : public ::testing::Test {
   Bytes hostBytes(const std::string& name) const {
     std::ifstream in(scratch.file(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // Every set pixel of each glyph of `text` at (x, y) inside the undo
+  // message is white in the picture `screen`.
+  static bool textShown(const std::vector<uint8_t>& screen, int x, int y, std::string_view text) {
+    const int width = gfx::framebuffer().width;
+    if (screen.empty()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const font::Glyph& glyph = font::glyph(static_cast<uint8_t>(text[i]));
+      for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+          if ((glyph[static_cast<size_t>(row)] & (0x80 >> column)) == 0) continue;
+          const int px = 121 + x + 8 * static_cast<int>(i) + column;
+          const int py = 51 + y + row;
+          if (screen[static_cast<size_t>(py * width + px)] != gfx::WHITE) return false;
+        }
+      }
+    }
+    return true;
   }
 
   testsupport::ScratchFolder scratch;
@@ -231,14 +256,72 @@ TEST_F(UndoTest, AnEditIsUndoneFromTheBackupOnce) {
   EXPECT_EQ(hostBytes("PART.CWV"), original);
 }
 
-TEST_F(UndoTest, AMissingBackupLeavesTheDrawingAsItIs) {
+TEST_F(UndoTest, ABackupThatCannotBePutBackIsReportedAndTheDrawingStays) {
+  struct Case {
+    const char* name;
+    bool backupExists;
+    std::string closeWith;
+    std::string firstLine;
+  };
+  const Case cases[] = {
+      {"the backup has gone, a key closes the message", false, "key a",
+       "The undo copy of the drawing has gone,"},
+      {"the backup has gone, a click closes the message", false, "click 300 100",
+       "The undo copy of the drawing has gone,"},
+      {"the disk fills while the backup is copied back", true, "key Enter",
+       "The undo copy could not be put back,"},
+  };
+  ui::MouseInit();
   const Bytes drawing = drawingBytes(headerBeforeTransform(), records(2, 3));
-  writeHost("PART.CWV", drawing);
-  app::undoState() = UndoState::FileBackup;
-  app::Undo();
-  EXPECT_EQ(hostBytes("PART.CWV"), drawing);
-  EXPECT_EQ(headless::events(), kBeep);
-  EXPECT_EQ(app::undoState(), UndoState::Nothing);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeHost("PART.CWV", drawing);
+    std::filesystem::remove(scratch.file("TEMP/CWVTEMP2.{T}"));
+    // A backup larger than the host lets any file grow, as a full disk would.
+    if (c.backupExists) writeHost("TEMP/CWVTEMP2.{T}", drawingBytes({}, records(30000, 1)));
+    drawing::header() = headerBeforeTransform();
+    hookCalls().clear();
+    const std::vector<std::string> eventsBefore = headless::events();
+    gfx::clearDevice();
+    const std::vector<uint8_t> before = gfx::framebuffer().pixels;
+    std::vector<uint8_t> shown;
+    // When the message waits, look at the screen, then answer it once.
+    headless::setOnScriptEnd([&] {
+      if (!shown.empty()) throw testsupport::ScriptUsedUp{};
+      shown = gfx::framebuffer().pixels;
+      testsupport::queue(c.closeWith);
+    });
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 100000;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    app::undoState() = UndoState::FileBackup;
+    EXPECT_NO_THROW(app::Undo());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    headless::setOnScriptEnd([] { throw testsupport::ScriptUsedUp{}; });
+
+    for (const auto& [y, line] : {std::pair{3, c.firstLine},
+                                  {13, std::string("so the last edit cannot be undone.")},
+                                  {23, std::string("The drawing stays as it is.")},
+                                  {43, std::string("Press a key or click to continue.")}}) {
+      SCOPED_TRACE(line);
+      EXPECT_TRUE(textShown(shown, (375 - 8 * static_cast<int>(line.size())) / 2, y, line));
+    }
+    // The message is gone, and with it the key or click that closed it.
+    EXPECT_EQ(ui::popupDepth(), 0);
+    EXPECT_EQ(gfx::framebuffer().pixels, before);
+    EXPECT_EQ(ui::currentKey().code, ui::KEY_NONE);
+    EXPECT_FALSE(ui::KeyWaiting());
+    // The drawing, its header and the screen stay; nothing beeps.
+    EXPECT_EQ(hostBytes("PART.CWV"), drawing);
+    EXPECT_EQ(drawing::header(), headerBeforeTransform());
+    EXPECT_TRUE(hookCalls().empty());
+    EXPECT_EQ(headless::events(), eventsBefore);
+    EXPECT_EQ(app::undoState(), UndoState::Nothing);
+  }
 }
 
 TEST_F(UndoTest, UndoDuringTheReversePassDoesNothing) {

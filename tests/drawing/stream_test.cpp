@@ -294,6 +294,36 @@ TEST_F(StreamTest, WritingWidensTheHeaderBoxesOrTheStreamsOwn) {
   }
 }
 
+TEST_F(StreamTest, ADrawingWithNothingDrawnStoresItsWritersEmptyBox) {
+  struct Case {
+    const char* name;
+    drawing::ExtentsBox emptyBox;  // the one the writer started from
+  };
+  const Case cases[] = {{"1e35", drawing::EmptyBox1e35}, {"1e38", drawing::EmptyBox1e38}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drawing::header().drawnBox = c.emptyBox;
+    drawing::header().fullBox = c.emptyBox;
+    DrawingStream stream;
+    ASSERT_EQ(stream.open("T:\\OUT.CWV", Mode::Create, 64), StreamStatus::Ok);
+    stream.writeHeader(drawing::header());
+    // Moves only. The arc with pen 0 is stored and widens fullBox; the
+    // points, moves after moves, are not stored at all.
+    stream.writePoint({3, 4, 0});
+    stream.writeArc({1, {21, 0}, {19, 0}, {20, 0}, 0});
+    stream.writePoint({-2, 8, 0});
+    stream.finish();
+    stream.seek(0);
+    stream.writeHeader(drawing::header());
+    stream.close();
+    const std::vector<uint8_t> bytes = hostBytes("OUT.CWV");
+    const std::optional<drawing::DrawingHeader> stored = drawing::decodeHeader(bytes);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->drawnBox, c.emptyBox);
+    EXPECT_EQ(stored->fullBox, (drawing::ExtentsBox{19, 0, 21, 1}));
+  }
+}
+
 TEST_F(StreamTest, FinishAppendsTheMoveThatTheOffsetTakesToTheOrigin) {
   struct Case {
     const char* name;

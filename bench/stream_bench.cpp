@@ -1,0 +1,289 @@
+// How fast the drawing stream reads, and reads and writes, a drawing, side
+// by side with the floor: a plain read and a plain copy of the same file in
+// 64 KB blocks, measured in the same run. Drawings of 10^4 to 10^7 records
+// (contours of cuts with an arc in every ten records), each size measured in
+// a process of its own so that its peak resident memory is its own.
+//
+//   stream_bench [--quick] [--folder DIR]
+//
+// --quick stops at 10^6 records; --folder puts the drawings in DIR instead
+// of a new folder under the system's temporary directory (either is removed
+// at the end).
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "drawing/format.h"
+#include "drawing/stream.h"
+#include "platform/dos_files.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless.h"
+#include "platform/memory.h"
+#include "platform/platform.h"
+#include "ui/input.h"
+#include "ui/main_screen.h"
+#include "ui/popup.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kPlainBlockBytes = 64 * 1024;
+constexpr int kRecordsPerContour = 50;
+constexpr int kArcEvery = 10;
+constexpr float kExtent = 100.0f;
+constexpr float kStep = 0.3f;
+
+// Writes a drawing of `count` records as the stream writes it, so that a
+// pass through the stream gives the same records: each contour a move, a
+// cut of length zero, then cuts and arcs; between two contours the move
+// that ends the first and the move that opens the next; the closing move
+// last. Records go to the file as they are made.
+bool writeDrawing(const std::string& hostPath, int64_t count) {
+  std::ofstream file(hostPath, std::ios::binary | std::ios::trunc);
+  drawing::DrawingHeader header;
+  header.offsetX = 0.0f;
+  header.offsetY = 0.0f;
+  header.recordCount = static_cast<int32_t>(count);
+  header.drawnBox = drawing::EmptyBox1e35;
+  header.fullBox = drawing::EmptyBox1e35;
+  const auto head = drawing::encodeHeader(header);
+  file.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  std::mt19937 random(2024);
+  std::uniform_real_distribution<float> place(0.0f, kExtent);
+  std::uniform_real_distribution<float> turn(0.0f, 6.2831853f);
+  std::vector<uint8_t> block;
+  int64_t written = 0;
+  uint8_t pen = 1;
+  auto point = [&](float x, float y, uint8_t p) {
+    drawing::appendTagged(block, drawing::PointRecord{x, y, p});
+    ++written;
+  };
+  while (written < count - 1) {
+    float x = place(random);
+    float y = place(random);
+    pen = static_cast<uint8_t>(pen % 8 + 1);
+    if (written > 0) point(x, y, drawing::MovePen);
+    point(x, y, drawing::MovePen);
+    point(x, y, pen);
+    for (int i = 0; i < kRecordsPerContour && written < count - 1; ++i) {
+      const float direction = turn(random);
+      const float nextX = x + kStep * std::cos(direction);
+      const float nextY = y + kStep * std::sin(direction);
+      if (i % kArcEvery == kArcEvery - 1) {
+        const drawing::Point centre{(x + nextX) / 2, (y + nextY) / 2};
+        drawing::appendTagged(block, drawing::ArcRecord{1, {x, y}, {nextX, nextY}, centre, pen});
+        ++written;
+      } else {
+        point(nextX, nextY, pen);
+      }
+      x = nextX;
+      y = nextY;
+    }
+    if (block.size() > kPlainBlockBytes) {
+      file.write(reinterpret_cast<const char*>(block.data()),
+                 static_cast<std::streamsize>(block.size()));
+      block.clear();
+    }
+  }
+  point(0, 0, drawing::MovePen);
+  file.write(reinterpret_cast<const char*>(block.data()),
+             static_cast<std::streamsize>(block.size()));
+  return static_cast<bool>(file);
+}
+
+double secondsOf(const std::function<void()>& run) {
+  const auto begin = Clock::now();
+  run();
+  return std::chrono::duration<double>(Clock::now() - begin).count();
+}
+
+// The best of `repeats` runs.
+double bestSeconds(int repeats, const std::function<void()>& run) {
+  double best = 1e30;
+  for (int i = 0; i < repeats; ++i) best = std::min(best, secondsOf(run));
+  return best;
+}
+
+// The floor: read(2) and write(2) in 64 KB blocks.
+void plainRead(const std::string& source) {
+  std::vector<char> block(kPlainBlockBytes);
+  const int in = ::open(source.c_str(), O_RDONLY);
+  while (::read(in, block.data(), block.size()) > 0) {
+  }
+  ::close(in);
+}
+
+void plainCopy(const std::string& source, const std::string& destination) {
+  std::vector<char> block(kPlainBlockBytes);
+  const int in = ::open(source.c_str(), O_RDONLY);
+  const int out = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ssize_t got = 0;
+  while ((got = ::read(in, block.data(), block.size())) > 0) {
+    if (::write(out, block.data(), static_cast<std::size_t>(got)) != got) break;
+  }
+  ::close(out);
+  ::close(in);
+}
+
+// The stream's passes, with the buffers recolouring takes: every record read
+// and mapped; every record read, mapped and written through the contour
+// rules, then the closing move.
+int64_t streamRead(const std::string& source) {
+  const drawing::StreamBufferPair buffers = drawing::recolourBufferBytes(memory::maxAvail());
+  drawing::DrawingStream in;
+  in.open(source, drawing::DrawingStream::Mode::Read, buffers.inputBytes);
+  in.seek(drawing::RecordsStart);
+  for (in.readRecord(); in.status() == drawing::StreamStatus::Ok; in.readRecord()) {
+    ++drawing::recordIndex();
+  }
+  return in.recordsRead();
+}
+
+int64_t streamCopy(const std::string& source, const std::string& destination) {
+  const drawing::StreamBufferPair buffers = drawing::recolourBufferBytes(memory::maxAvail());
+  drawing::DrawingStream in;
+  drawing::DrawingStream out;
+  in.open(source, drawing::DrawingStream::Mode::Read, buffers.inputBytes);
+  out.open(destination, drawing::DrawingStream::Mode::Create, buffers.outputBytes);
+  in.seek(drawing::RecordsStart);
+  out.writeHeader(drawing::header());
+  for (in.readRecord(); in.status() == drawing::StreamStatus::Ok; in.readRecord()) {
+    ++drawing::recordIndex();
+    out.writeRecord();
+  }
+  out.finish();
+  const int64_t written = out.pointsWritten() + out.arcsWritten();
+  out.close();
+  return written;
+}
+
+// The process's peak resident memory so far, in KB.
+long peakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return -1;
+}
+
+bool startPlatform(const std::string& folder) {
+  platform::Options options;
+  options.headless = true;
+  std::string error;
+  if (!platform::start(options, {}, headless::makeBackend({}), error)) {
+    std::fprintf(stderr, "stream_bench: %s\n", error.c_str());
+    return false;
+  }
+  gfx::initGraph();
+  ui::initInput();
+  ui::initPopups();
+  ui::initMainScreen();
+  drawing::init();
+  drawing::initStream();
+  if (!dos::mapDrive('T', folder)) {
+    std::fprintf(stderr, "stream_bench: cannot map %s\n", folder.c_str());
+    return false;
+  }
+  return true;
+}
+
+// One size, in a process of its own: writes the drawing, measures, prints
+// one line of the table.
+int measure(const std::string& folder, int64_t count) {
+  const std::string source = folder + "/BENCH.CWV";
+  const std::string copy = folder + "/COPY.CWV";
+  if (!writeDrawing(source, count)) return 1;
+  if (!startPlatform(folder)) return 1;
+  drawing::DrawingHeader& header = drawing::header();
+  header.offsetX = 0.0f;
+  header.offsetY = 0.0f;
+  header.recordCount = static_cast<int32_t>(count);
+  const long startKb = peakResidentKb();
+  const int repeats = count >= 10'000'000 ? 3 : 5;
+  plainRead(source);  // the file into the page cache
+  int64_t read = 0;
+  int64_t written = 0;
+  const double plainReadSeconds = bestSeconds(repeats, [&] { plainRead(source); });
+  const double streamReadSeconds = bestSeconds(repeats, [&] {
+    drawing::recordIndex() = 0;
+    read = streamRead("T:\\BENCH.CWV");
+  });
+  const double plainCopySeconds = bestSeconds(repeats, [&] { plainCopy(source, copy); });
+  const double streamCopySeconds = bestSeconds(repeats, [&] {
+    drawing::recordIndex() = 0;
+    written = streamCopy("T:\\BENCH.CWV", "T:\\COPY.CWV");
+  });
+  const long peakKb = peakResidentKb();
+  std::filesystem::remove(copy);
+  std::filesystem::remove(source);
+  platform::stop(0);
+  // The copy holds every record and the closing move that finish adds.
+  if (read != count || written != count + 1) {
+    std::fprintf(stderr, "stream_bench: %lld records read and %lld written of %lld\n",
+                 static_cast<long long>(read), static_cast<long long>(written),
+                 static_cast<long long>(count));
+    return 1;
+  }
+  const double n = static_cast<double>(count);
+  std::printf("%9lld %12.3g %12.3g %7.2f %12.3g %12.3g %7.2f %9ld %7ld\n",
+              static_cast<long long>(count), n / plainReadSeconds, n / streamReadSeconds,
+              streamReadSeconds / plainReadSeconds, n / plainCopySeconds, n / streamCopySeconds,
+              streamCopySeconds / plainCopySeconds, peakKb, peakKb - startKb);
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool quick = false;
+  std::string folder;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--quick") {
+      quick = true;
+    } else if (arg == "--folder" && i + 1 < argc) {
+      folder = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: stream_bench [--quick] [--folder DIR]\n");
+      return 2;
+    }
+  }
+  std::string made = folder.empty()
+                         ? (std::filesystem::temp_directory_path() / "cwsXXXXXX").string()
+                         : folder + "/cwsXXXXXX";
+  if (mkdtemp(made.data()) == nullptr) {
+    std::perror("stream_bench: mkdtemp");
+    return 1;
+  }
+  std::printf("records/s (best of several runs); x = time against the plain pass\n");
+  std::printf("%9s %12s %12s %7s %12s %12s %7s %9s %7s\n", "records", "plain read", "stream read",
+              "x", "plain copy", "stream r+w", "x", "peak KB", "growth");
+  std::fflush(stdout);
+  int result = 0;
+  const int64_t largest = quick ? 1'000'000 : 10'000'000;
+  for (int64_t count = 10'000; count <= largest && result == 0; count *= 10) {
+    const pid_t child = fork();
+    if (child == 0) _exit(measure(made, count));
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result = 1;
+  }
+  std::filesystem::remove_all(made);
+  return result;
+}
