@@ -17,8 +17,7 @@ int main(int argc, char** argv) {
   // a window nor the platform layer.
   {
     bool handled = false;
-    const int code =
-        app::RunDrawingTool(std::vector<std::string>(argv + 1, argv + argc), handled);
+    const int code = app::RunDrawingTool(std::vector<std::string>(argv + 1, argv + argc), handled);
     if (handled) return code;
   }
   platform::Options options;
