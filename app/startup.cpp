@@ -16,6 +16,7 @@
 #include "drawing/hpgl_import.h"
 #include "drawing/stream.h"
 #include "files/file_menu.h"
+#include "files/file_selector.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
@@ -30,6 +31,7 @@
 #include "view/plot.h"
 #include "view/redraw.h"
 #include "view/view_state.h"
+#include "view/zoom.h"
 
 namespace app {
 namespace {
@@ -161,6 +163,7 @@ void initModules() {
   view::initViewState();
   view::initPlot();
   view::initRedraw();
+  view::initZoom();
   // The key reader first: field entry and the side panel register with it.
   ui::initInput();
   ui::initFieldEntry();
@@ -170,6 +173,7 @@ void initModules() {
   initUndo();
   initMainLoop();
   files::initFileMenu();
+  files::initFileSelector();
   // The screen and its windows, last but one.
   ui::initPopups();
   ui::initMainScreen();
@@ -199,6 +203,15 @@ void installModuleHooks() {
       .importBegins = importBegins,
       .drawingLoaded = importLoadedDrawing,
   });
+  // The file selector's information window and post configuration, and
+  // the File menu's Merge, Block write, eDit, Get info and Shell, are set
+  // here by their modules when those are part of the program.
+}
+
+std::string drawingArgument() {
+  std::string first = dos::paramStr(1);
+  UpperCaseInPlace(first);
+  return dos::paramStr(first == kSvgaArgument ? 3 : 1);
 }
 
 int svgaModeArgument(const std::string& text) {
@@ -244,6 +257,11 @@ bool StartUp() {
   ShowStartBox();
   resetStateFlags();
   ui::MouseInit();
+  // A drawing named on the command line is loaded as Load does; one that
+  // cannot be shown is reported, and the program starts without a drawing.
+  if (const std::string drawing = drawingArgument(); !drawing.empty()) {
+    files::LoadDrawingNamed(drawing);
+  }
   return true;
 }
 

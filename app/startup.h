@@ -24,7 +24,8 @@ void initModules();
 // fatal-error exit of the drawing header's reads and writes.
 void installModuleHooks();
 
-// Everything between the modules' reset and the main loop. Answers false
+// Everything between the modules' reset and the main loop, ending with the
+// load of a drawing named on the command line. Answers false
 // when the program has to end instead (a configuration file of the wrong
 // size: its screen has been shown and ShutDown has run).
 bool StartUp();
@@ -35,6 +36,10 @@ void ShutDown();
 // two arguments, in any case), graphics opened and the view's aspect ratio
 // set from the driver. Graphics that cannot be opened end the program.
 void OpenGraphics();
+// The drawing named on the command line: the first argument after the
+// driver choice ("GOSVGA" and its mode, when they are given); empty when
+// there is none.
+std::string drawingArgument();
 // The 256-colour driver's mode from the second argument: a whole number,
 // 0 when it is missing or not a number.
 int svgaModeArgument(const std::string& text);

@@ -1,29 +1,46 @@
 // The File menu: its items with their hot letters, the items that are not
-// available, the chosen item pressed while its command runs, and eXit.
+// available, the chosen item pressed while its command runs; Load and
+// Import with the file selector, and what they do with the chosen file;
+// eXit with its question.
 //
-// Load, Import, Merge, Block write, eDit, Get info and Shell belong to the
-// file selector, merge, file information, editor and shell modules; until
-// those are part of the program their keys do nothing (the places are
-// marked below). Export does no work on any drawing or file.
+// A chosen file that cannot become the drawing (a drawing file that is
+// short or of another kind, a plot file that cannot be read, a drawing
+// that cannot be made) is reported in a message, and the current drawing
+// is kept with its names and flags: the selector has renamed it by then.
+// The same holds when the overwrite question, or the new name asked after
+// it, is left with Esc: Merge and Block write would otherwise work on the
+// file whose overwriting the user has just declined.
 #include "files/file_menu.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/main_loop.h"
 #include "app/startup.h"
+#include "app/working_files.h"
+#include "drawing/format.h"
+#include "drawing/hpgl_import.h"
+#include "files/file_selector.h"
 #include "platform/dos_files.h"
+#include "platform/file_stream.h"
 #include "platform/graphics.h"
 #include "settings/config.h"
 #include "ui/input.h"
+#include "ui/main_screen.h"
 #include "ui/popup.h"
+#include "view/redraw.h"
 
 namespace files {
 namespace {
 
 struct State {
   bool menuDone = false;
+  FileMenuCommands commands;
 };
 State state;
 
@@ -68,6 +85,10 @@ const Item& item(uint8_t key) {
   return kItems.back();
 }
 
+bool editorConfigured() {
+  return !settings::record().editorExecutable.str().empty();
+}
+
 // The hot letter of an item drawn again in white: the item is not available.
 void dimHotLetter(const Item& i) {
   const auto at = static_cast<std::size_t>(i.hot - 1);
@@ -81,7 +102,7 @@ void drawMenu() {
   if (!app::drawingLoaded()) {
     for (const uint8_t key : {'E', 'M', 'B'}) dimHotLetter(item(key));
   }
-  if (settings::record().editorExecutable.str().empty()) dimHotLetter(item('D'));
+  if (!editorConfigured()) dimHotLetter(item('D'));
 }
 
 // Every item in light grey without its hot letter, and the chosen one
@@ -92,6 +113,16 @@ void showChosen(const Item& chosen) {
   for (const Item& i : kItems) gfx::outTextXY(kItemX, i.y, i.text);
   ui::MouseShow();
   ui::DrawButton(kItemX, chosen.y, chosen.text, chosen.hot);
+}
+
+// The chosen item shown and its rectangle pressed while its command runs;
+// afterwards released, unless the command finished the menu.
+void pressChosen(const Item& chosen) {
+  showChosen(chosen);
+  ui::PressButton(kClickLeft, chosen.top, kPressRight, chosen.bottom);
+}
+void releaseUnlessDone(const Item& chosen) {
+  if (!state.menuDone) ui::ReleaseButton(kClickLeft, chosen.top, kPressRight, chosen.bottom);
 }
 
 // The standard input step of the menu: a key, or a release turned into an
@@ -110,8 +141,219 @@ void readChoice() {
   key.code = ui::KEY_ESC;
 }
 
+// --- Messages ---
+
+// A message about a file in a popup at the top left of the drawing area,
+// where the redraw puts its own: what went wrong, the file's name in
+// yellow, and a line asking for a key. It waits for a key or a click and
+// leaves no key behind.
+constexpr int kMessageLeft = 89;
+constexpr int kMessageTop = 29;
+constexpr int kMessageTextX = 3;
+constexpr int kMessageTextY = 3;
+constexpr int kMessageLineHeight = 10;
+constexpr int kCharWidth = 8;
+
+void showFileMessage(std::string_view what, std::string_view name) {
+  const int fit = (gfx::maxX() - 2 - kMessageLeft - 2 * kMessageTextX) / kCharWidth;
+  const auto maxChars = static_cast<std::size_t>(std::max(1, fit));
+  const std::string lines[] = {std::string(what.substr(0, maxChars)),
+                               std::string(name.substr(0, maxChars)), "Press a key."};
+  std::size_t longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  const int width = static_cast<int>(longest) * kCharWidth + 2 * kMessageTextX;
+  const int height = static_cast<int>(std::size(lines)) * kMessageLineHeight + 1;
+  ui::OpenPopup(kMessageLeft, kMessageTop, kMessageLeft + width, kMessageTop + height);
+  ui::MouseHide();
+  for (std::size_t i = 0; i < std::size(lines); ++i) {
+    gfx::setColour(i == 1 ? gfx::YELLOW : gfx::WHITE);
+    gfx::outTextXY(kMessageTextX, kMessageTextY + static_cast<int>(i) * kMessageLineHeight,
+                   lines[i]);
+  }
+  ui::MouseShow();
+  ui::WaitForKeyOrClick();
+  if (ui::KeyWaiting()) ui::DiscardKey();
+  ui::currentKey().code = ui::KEY_NONE;
+  ui::ClosePopup();
+}
+
+// --- The current drawing ---
+
+// What Load and Import change of the current drawing before they know
+// whether the chosen file can become it.
+struct CurrentDrawing {
+  std::string name;
+  std::string shownName;
+  std::string plotFile;
+  bool fileChosen = false;
+  bool loaded = false;
+  app::UndoState undo = app::UndoState::Nothing;
+
+  static CurrentDrawing save() {
+    return {app::drawingName(),       ui::displayName(),    files::sourceName(),
+            app::drawingFileChosen(), app::drawingLoaded(), app::undoState()};
+  }
+  void restore() const {
+    app::drawingName() = name;
+    ui::displayName() = shownName;
+    files::sourceName() = plotFile;
+    app::drawingFileChosen() = fileChosen;
+    app::drawingLoaded() = loaded;
+    app::undoState() = undo;
+  }
+};
+
+// The header of the drawing file `path`, read whole, when the file can be
+// a drawing: a header long at least, a record count that is not negative
+// and, when anything follows the header, a record's tag first. A file of
+// another kind shows itself there, as text or other data rarely has the
+// byte 1 or 2 where the first record starts.
+enum class DrawingFile : uint8_t { Good, CannotOpen, NotADrawing };
+
+DrawingFile readDrawingHeader(const std::string& path, drawing::DrawingHeader& header) {
+  constexpr std::size_t kHeaderBytes = drawing::DrawingHeader::kSize;
+  std::array<uint8_t, kHeaderBytes + 1> bytes{};
+  dos::FileStream file;
+  if (file.open(path, dos::FileStream::Mode::Read, static_cast<uint32_t>(bytes.size())) !=
+      dos::kOk) {
+    return DrawingFile::CannotOpen;
+  }
+  uint32_t got = 0;
+  const int error = file.read(bytes.data(), static_cast<uint32_t>(bytes.size()), got);
+  file.close();
+  if (error != dos::kOk) return DrawingFile::CannotOpen;
+  const std::optional<drawing::DrawingHeader> decoded =
+      got < kHeaderBytes ? std::nullopt : drawing::decodeHeader(bytes);
+  if (!decoded || decoded->recordCount < 0) return DrawingFile::NotADrawing;
+  const uint8_t firstTag = bytes[kHeaderBytes];
+  if (got > kHeaderBytes && firstTag != drawing::PointTag && firstTag != drawing::ArcTag) {
+    return DrawingFile::NotADrawing;
+  }
+  header = *decoded;
+  return DrawingFile::Good;
+}
+
+// The drawing file of drawingName() as the current drawing: its header
+// read, the whole screen drawn afresh and the drawing on it. A file that
+// cannot be the drawing is reported and nothing changes; answers whether
+// the drawing is shown.
+bool showDrawingFile() {
+  const std::string path = app::drawingFilePath();
+  drawing::DrawingHeader header;
+  switch (readDrawingHeader(path, header)) {
+    case DrawingFile::CannotOpen:
+      showFileMessage("The drawing file cannot be opened:", path);
+      return false;
+    case DrawingFile::NotADrawing:
+      showFileMessage("This is not a drawing file:", path);
+      return false;
+    case DrawingFile::Good:
+      break;
+  }
+  ui::CloseAllPopups();
+  drawing::header() = header;
+  ui::ClearScreen(ui::ClearAndDrawFrame);
+  view::Redraw();
+  app::drawingLoaded() = true;
+  return true;
+}
+
+// --- Load and Import ---
+
+void loadDrawing() {
+  const CurrentDrawing previous = CurrentDrawing::save();
+  SelectFile(SelectorKind::LoadDrawing);
+  if (!fileChosen() || !app::drawingFileChosen()) return;
+  state.menuDone = true;
+  if (!showDrawingFile()) previous.restore();
+}
+
+// What an import that did not simply finish says, and whether it left the
+// previous drawing in place (nothing was made).
+struct ImportOutcome {
+  std::string_view message;  // empty: nothing to say
+  bool aboutPlotFile = false;
+  bool nothingMade = false;
+};
+
+ImportOutcome outcomeOf(drawing::ImportStatus status) {
+  using drawing::ImportStatus;
+  switch (status) {
+    case ImportStatus::Finished:
+    case ImportStatus::Stopped:
+      break;
+    case ImportStatus::RecordLimit:
+      return {"The drawing is full; the rest was not read:", true, false};
+    case ImportStatus::ReadFailed:
+      return {"The plot file could not be read to its end:", true, false};
+    case ImportStatus::PlotFileUnreadable:
+      return {"The plot file cannot be opened:", true, true};
+    case ImportStatus::DrawingIsPlotFile:
+      return {"The drawing would overwrite the plot file:", false, true};
+    case ImportStatus::DrawingNotCreated:
+      return {"The drawing file cannot be created:", false, true};
+    case ImportStatus::NoMemory:
+      return {"There is not enough memory to import:", true, true};
+    case ImportStatus::WriteFailed:
+      return {"The drawing file could not be written:", false, false};
+  }
+  return {};
+}
+
+// The import of the chosen plot file into the drawing, once its name is
+// settled; the drawing is redrawn when one was made.
+void importChosenPlotFile(const CurrentDrawing& previous) {
+  const drawing::ImportResult result = drawing::ImportPlotFile(sourceName(), app::drawingName());
+  const ImportOutcome outcome = outcomeOf(result.status);
+  if (!outcome.message.empty()) {
+    showFileMessage(outcome.message, outcome.aboutPlotFile ? sourceName() : app::drawingFilePath());
+  }
+  if (outcome.nothingMade) {
+    previous.restore();
+    return;
+  }
+  if (result.drawingLoaded) view::Redraw();
+}
+
+// The drawing takes the plot file's name in the drawing directory; when a
+// file of that name exists, the overwrite question decides, and No asks
+// for another name, until a name is settled or Esc.
+void importPlotFile() {
+  const CurrentDrawing previous = CurrentDrawing::save();
+  SelectFile(SelectorKind::ImportPlot);
+  if (!fileChosen() || !app::drawingFileChosen()) return;
+  state.menuDone = true;
+  const ui::KeyRecord& key = ui::currentKey();
+  while (true) {
+    ui::CloseAllPopups();
+    app::drawingLoaded() = false;
+    if (CheckedCreate(app::drawingFilePath())) {
+      importChosenPlotFile(previous);
+      return;
+    }
+    if (key.code == ui::KEY_ESC) break;
+    EnterNewDrawingName();
+    if (key.code == ui::KEY_ESC) break;
+  }
+  previous.restore();
+}
+
+// --- The other commands ---
+
+// Runs a command of another module with its item pressed; unset, nothing
+// happens. Answers whether it ran.
+bool runPressed(uint8_t key, void (*command)()) {
+  if (command == nullptr) return false;
+  const Item& chosen = item(key);
+  pressChosen(chosen);
+  command();
+  return true;
+}
+
 // Acts on the key the menu read.
 void actOn(uint8_t code) {
+  const FileMenuCommands& commands = state.commands;
+  const ui::KeyRecord& key = ui::currentKey();
   switch (code) {
     case ui::KEY_ESC:
       state.menuDone = true;
@@ -120,33 +362,49 @@ void actOn(uint8_t code) {
     case ui::KEY_HANDLED:  // an accelerator window was closed with the mouse
       break;
     case 'L':
-      // Load: the chosen item shown and pressed, the file selector for a
-      // drawing; then the item released unless the menu is done.
+      pressChosen(item('L'));
+      loadDrawing();
+      releaseUnlessDone(item('L'));
       break;
     case 'I':
-      // Import: the same with the file selector for a plot file.
+      pressChosen(item('I'));
+      importPlotFile();
+      releaseUnlessDone(item('I'));
       break;
     case 'E':
       // Export changes no drawing and no file; the menu stays open.
       showChosen(item('E'));
       break;
     case 'M':
-      // Merge, refused without a sound until a drawing file is chosen; the
-      // menu is done unless it ended with Esc.
+      // Refused without a sound until a drawing file is chosen.
+      if (!app::drawingFileChosen()) break;
+      if (runPressed('M', commands.merge)) {
+        if (key.code != ui::KEY_ESC) state.menuDone = true;
+        releaseUnlessDone(item('M'));
+      }
       break;
     case 'B':
-      // Block write, refused without a sound until a drawing file is
-      // chosen; it finishes the menu itself.
+      // Refused without a sound until a drawing file is chosen; Block write
+      // finishes the menu itself.
+      if (!app::drawingFileChosen()) break;
+      if (runPressed('B', commands.blockWrite)) releaseUnlessDone(item('B'));
       break;
     case 'D':
-      // The editor dialog, refused without a sound while no editor is
-      // configured; the menu is done when it ended with Enter.
+      // Refused without a sound while no editor is configured.
+      if (!editorConfigured()) break;
+      if (runPressed('D', commands.editor)) {
+        if (key.code == ui::KEY_ENTER) state.menuDone = true;
+        releaseUnlessDone(item('D'));
+      }
       break;
     case 'G':
-      // The file information dialog.
+      if (runPressed('G', commands.fileInformation)) releaseUnlessDone(item('G'));
       break;
     case 'S':
-      // The command shell; the menu is done.
+      if (commands.shell != nullptr) {
+        state.menuDone = true;
+        commands.shell();
+      }
       break;
     case 'X': {
       const Item& exit = item('X');
@@ -192,6 +450,15 @@ bool exitAnyway() {
   return key.code == 'Y';
 }
 
+// The main screen shows at most this much of the drawing's name.
+constexpr std::size_t kDisplayNameLength = 10;
+
+// The file part of a DOS name: what follows its last backslash or colon.
+std::size_t fileNameStart(const std::string& name) {
+  const std::size_t separator = name.find_last_of("\\:");
+  return separator == std::string::npos ? 0 : separator + 1;
+}
+
 }  // namespace
 
 void OpenFileMenu() {
@@ -216,8 +483,35 @@ void Exit() {
   }
 }
 
+bool LoadDrawingNamed(const std::string& name) {
+  std::string path = dos::fullPath(name);
+  const std::size_t nameFrom = fileNameStart(path);
+  const std::size_t dot = path.find('.', nameFrom);
+  if (dot == std::string::npos) {
+    path += app::DrawingExtension;
+  } else if (std::string_view(path).substr(dot) != app::DrawingExtension) {
+    // The drawing is always its name followed by .CWV: a file of another
+    // extension cannot be it.
+    showFileMessage("This is not a drawing file:", path);
+    return false;
+  }
+  const CurrentDrawing previous = CurrentDrawing::save();
+  sourceName() = path;
+  app::drawingName() = path.substr(0, path.size() - app::DrawingExtension.size());
+  ui::displayName() = app::drawingName().substr(nameFrom, kDisplayNameLength);
+  app::drawingFileChosen() = true;
+  app::undoState() = app::UndoState::Nothing;
+  if (showDrawingFile()) return true;
+  previous.restore();
+  return false;
+}
+
 bool& menuDone() {
   return state.menuDone;
+}
+
+void setFileMenuCommands(const FileMenuCommands& commands) {
+  state.commands = commands;
 }
 
 void initFileMenu() {

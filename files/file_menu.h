@@ -1,6 +1,11 @@
-// The File menu of the menu bar, and its eXit command with the question
-// asked before a drawing that has not been exported is left.
+// The File menu of the menu bar: Load and Import through the file selector,
+// the commands of other modules behind their items, and eXit with the
+// question asked before a drawing that has not been exported is left. Also
+// the load of a drawing named on the command line, which goes the way of
+// Load.
 #pragma once
+
+#include <string>
 
 namespace files {
 
@@ -11,10 +16,37 @@ void OpenFileMenu();
 // has not been exported is loaded, when the question is answered Yes.
 void Exit();
 
+// Loads the drawing file `name` as Load does: a DOS path or a name in the
+// current directory, with the extension .CWV or without one. A file that
+// is missing, cannot be read, is shorter than a drawing's header or is no
+// drawing is reported in a message that waits for a key, and the current
+// drawing, its names and flags stay as they were. Answers whether the
+// drawing was loaded.
+bool LoadDrawingNamed(const std::string& name);
+
 // Set by a command of the menu that finishes it; the menu then closes.
 bool& menuDone();
 
-// Resets the module.
+// --- Seams to modules built later ---
+//
+// The commands behind Merge, Block write, eDit, Get info and Shell. Each
+// runs with its item shown pressed (Shell with the menu already done) and
+// leaves its last key in ui::currentKey(): the menu is done after Merge
+// unless it ended with Esc, after eDit when it ended with Enter; Block
+// write sets menuDone() itself when it finishes the menu; Get info leaves
+// the menu open. Merge and Block write are offered only while a drawing
+// file is chosen, eDit only while an editor is configured. Unset, the key
+// does nothing.
+struct FileMenuCommands {
+  void (*merge)() = nullptr;
+  void (*blockWrite)() = nullptr;
+  void (*editor)() = nullptr;
+  void (*fileInformation)() = nullptr;
+  void (*shell)() = nullptr;
+};
+void setFileMenuCommands(const FileMenuCommands& commands);
+
+// Resets the module: the menu not done, no commands.
 void initFileMenu();
 
 }  // namespace files

@@ -101,10 +101,11 @@ TEST_F(ProgramTest, GosvgaArgumentSelectsTheVesaMode) {
   struct Case {
     std::vector<std::string> args;
     int width, height;
+    int popups;  // the start box, and the message for a drawing that is not there
   };
   const Case cases[] = {
-      {{"GOSVGA", "4"}, 1024, 768}, {{"gosvga", "3"}, 800, 600}, {{"GOSVGA"}, 320, 200},
-      {{"GOSVGA", "x"}, 320, 200},  {{"DRAWING.CWV"}, 640, 480},
+      {{"GOSVGA", "4"}, 1024, 768, 1}, {{"gosvga", "3"}, 800, 600, 1}, {{"GOSVGA"}, 320, 200, 1},
+      {{"GOSVGA", "x"}, 320, 200, 1},  {{"DRAWING.CWV"}, 640, 480, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -112,7 +113,7 @@ TEST_F(ProgramTest, GosvgaArgumentSelectsTheVesaMode) {
     EXPECT_THROW(app::run(), testsupport::ScriptUsedUp);
     EXPECT_EQ(gfx::maxX() + 1, c.width);
     EXPECT_EQ(gfx::maxY() + 1, c.height);
-    EXPECT_EQ(ui::popupDepth(), 1);
+    EXPECT_EQ(ui::popupDepth(), c.popups);
     testsupport::stopHeadless();
   }
 }

@@ -1,7 +1,8 @@
 // Start-up and shutdown: the driver choice, CWV.CFG created byte for byte,
 // the files of the wrong size and of another version, the bad directories
 // one screen and one save at a time, the start box, the fatal exits, and
-// what shutdown removes and restores.
+// what shutdown removes and restores; a drawing named on the command line,
+// loaded or reported.
 #include "app/startup.h"
 
 #include <cstdlib>
@@ -17,14 +18,18 @@
 
 #include "app/main_loop.h"
 #include "app/working_files.h"
+#include "drawing/format.h"
+#include "files/file_selector.h"
 #include "platform/dos_files.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
+#include "platform/headless/headless.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
+#include "view/plot.h"
 #include "view/view_state.h"
 
 namespace {
@@ -395,6 +400,123 @@ TEST_F(StartUpTest, ShutDownRestoresTheDirectoryAndRemovesTheUndoCopy) {
     EXPECT_FALSE(gfx::graphicsOpen());
     EXPECT_EQ(dos::currentDirectory(), folderDos());
     EXPECT_FALSE(std::filesystem::exists(copy));
+    testsupport::stopHeadless();
+  }
+}
+
+TEST_F(StartUpTest, TheDrawingArgumentFollowsTheDriverChoice) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string drawing;
+  };
+  const Case cases[] = {
+      {"no arguments", {}, ""},
+      {"a drawing alone", {"PART.CWV"}, "PART.CWV"},
+      {"after GOSVGA and its mode", {"GOSVGA", "2", "C:\\CNC\\PART"}, "C:\\CNC\\PART"},
+      {"after gosvga in lower case", {"gosvga", "2", "part"}, "part"},
+      {"GOSVGA and a mode only", {"GOSVGA", "2"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start("", c.args);
+    EXPECT_EQ(app::drawingArgument(), c.drawing);
+    testsupport::stopHeadless();
+  }
+}
+
+// A drawing of one red cut from (1, 1) to (5, 1) between two moves.
+Bytes lineDrawing() {
+  drawing::DrawingHeader header;
+  header.offsetX = 0.0f;
+  header.offsetY = 0.0f;
+  header.drawnBox = drawing::EmptyBox1e35;
+  const drawing::PointRecord records[] = {
+      {1.0f, 1.0f, 0}, {1.0f, 1.0f, 1}, {5.0f, 1.0f, 1}, {0.0f, 0.0f, 0}};
+  Bytes body;
+  for (const drawing::PointRecord& r : records) {
+    drawing::addPointToBoxes(header, r.x, r.y, r.pen);
+    drawing::appendTagged(body, r);
+  }
+  header.recordCount = static_cast<int32_t>(std::size(records));
+  header.colourUsed[1] = 1;
+  drawing::rebuildFullBox(header);
+  const auto head = drawing::encodeHeader(header);
+  body.insert(body.begin(), head.begin(), head.end());
+  return body;
+}
+
+TEST_F(StartUpTest, ADrawingOnTheCommandLineIsLoaded) {
+  std::filesystem::create_directory(folder_.file("SUB"));
+  writeHostFile(folder_.file("PART.CWV"), lineDrawing());
+  writeHostFile(folder_.file("SUB/PART.CWV"), lineDrawing());
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string drawingName;  // after the folder
+  };
+  const Case cases[] = {
+      {"a full DOS path", {folderDos() + "\\SUB\\PART.CWV"}, "\\SUB\\PART"},
+      {"a name with the extension", {"PART.CWV"}, "\\PART"},
+      {"without it, in lower case", {"part"}, "\\PART"},
+      {"after the driver choice", {"GOSVGA", "2", "PART.CWV"}, "\\PART"},
+      {"in a directory below", {"SUB\\PART"}, "\\SUB\\PART"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start("", c.args);
+    ASSERT_TRUE(app::StartUp());
+    EXPECT_TRUE(app::drawingLoaded());
+    EXPECT_TRUE(app::drawingFileChosen());
+    EXPECT_EQ(app::drawingName(), folderDos() + c.drawingName);
+    EXPECT_EQ(ui::displayName(), "PART");
+    EXPECT_EQ(files::sourceName(), folderDos() + c.drawingName + ".CWV");
+    EXPECT_EQ(drawing::header().recordCount, 4);
+    // The start box has gone; the cut is drawn in red across the area.
+    EXPECT_EQ(ui::popupDepth(), 0);
+    for (const float x : {2.0f, 4.0f}) {
+      const view::ScreenPoint p = view::toScreen(x, 1.0);
+      EXPECT_EQ(pixel(81 + p.x, 21 + p.y), view::penScreenColour(1));
+    }
+    EXPECT_EQ(dos::currentDirectory(), folderDos());
+    testsupport::stopHeadless();
+  }
+}
+
+TEST_F(StartUpTest, ADrawingOnTheCommandLineThatCannotBeShown) {
+  writeHostFile(folder_.file("SHORT.CWV"), Bytes(200, 1));
+  writeHostFile(folder_.file("PART.PLT"), Bytes(400, 'x'));
+  struct Case {
+    const char* name;
+    std::string argument;
+    std::string message;
+    std::string file;  // after the folder
+  };
+  const Case cases[] = {
+      {"missing", "NOPE.CWV", "The drawing file cannot be opened:", "\\NOPE.CWV"},
+      {"missing, named without the extension", "NOPE",
+       "The drawing file cannot be opened:", "\\NOPE.CWV"},
+      {"shorter than a header", "SHORT", "This is not a drawing file:", "\\SHORT.CWV"},
+      {"of another extension", "PART.PLT", "This is not a drawing file:", "\\PART.PLT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The message waits for its key over the start box.
+    start("", {c.argument});
+    EXPECT_THROW(app::StartUp(), testsupport::ScriptUsedUp);
+    EXPECT_TRUE(textShown(92, 32, c.message, gfx::WHITE));
+    EXPECT_TRUE(textShown(92, 42, folderDos() + c.file, gfx::YELLOW));
+    testsupport::stopHeadless();
+
+    // After it the program starts without a drawing, the start box open.
+    start("key a\n", {c.argument});
+    ASSERT_TRUE(app::StartUp());
+    EXPECT_FALSE(app::drawingLoaded());
+    EXPECT_FALSE(app::drawingFileChosen());
+    EXPECT_TRUE(app::drawingName().empty());
+    EXPECT_TRUE(ui::displayName().empty());
+    EXPECT_EQ(ui::popupDepth(), 1);
+    EXPECT_EQ(headless::stepsLeft(), 0u);
     testsupport::stopHeadless();
   }
 }

@@ -1,9 +1,16 @@
 // The File menu: its items with the hot letters of what is available, how
-// it ends, the keys it refuses, the start directory restored, and eXit
-// with its question.
+// it ends, the keys it refuses, the start directory restored, eXit with
+// its question; Import and Load driven through the file selector over a
+// scratch drive T:, with the overwrite question, a new name, and the files
+// that cannot become the drawing; the commands of other modules behind
+// their items.
 #include "files/file_menu.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +19,9 @@
 
 #include "app/main_loop.h"
 #include "app/startup.h"
+#include "app/working_files.h"
+#include "drawing/format.h"
+#include "files/file_selector.h"
 #include "platform/dos_files.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
@@ -21,8 +31,31 @@
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
+#include "view/plot.h"
+#include "view/view_state.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+int pixel(int x, int y) {
+  const gfx::Framebuffer& f = gfx::framebuffer();
+  return f.pixels[static_cast<size_t>(y * f.width + x)];
+}
+// Every set pixel of each glyph of `text`, written at (x, y), has `colour`.
+bool textShown(int x, int y, std::string_view text, int colour) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const font::Glyph& glyph = font::glyph(static_cast<uint8_t>(text[i]));
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 8; ++column) {
+        const bool set = (glyph[static_cast<size_t>(row)] & (0x80 >> column)) != 0;
+        if (set && pixel(x + 8 * static_cast<int>(i) + column, y + row) != colour) return false;
+      }
+    }
+  }
+  return true;
+}
 
 class FileMenuTest : public ::testing::Test {
  protected:
@@ -36,22 +69,6 @@ class FileMenuTest : public ::testing::Test {
   }
   void TearDown() override { testsupport::stopHeadless(); }
 
-  static int pixel(int x, int y) {
-    const gfx::Framebuffer& f = gfx::framebuffer();
-    return f.pixels[static_cast<size_t>(y * f.width + x)];
-  }
-  static bool textShown(int x, int y, std::string_view text, int colour) {
-    for (size_t i = 0; i < text.size(); ++i) {
-      const font::Glyph& glyph = font::glyph(static_cast<uint8_t>(text[i]));
-      for (int row = 0; row < 8; ++row) {
-        for (int column = 0; column < 8; ++column) {
-          const bool set = (glyph[static_cast<size_t>(row)] & (0x80 >> column)) != 0;
-          if (set && pixel(x + 8 * static_cast<int>(i) + column, y + row) != colour) return false;
-        }
-      }
-    }
-    return true;
-  }
   static bool beeped() {
     const std::vector<std::string>& events = headless::events();
     return std::find(events.begin(), events.end(), "tone 440 12") != events.end();
@@ -233,6 +250,420 @@ TEST_F(FileMenuTest, OnWideScreensOnlyTheKeyAnswersYes) {
   app::drawingLoaded() = true;
   files::Exit();
   EXPECT_FALSE(app::quitRequested());
+}
+
+// --- Load, Import and the other commands, over a scratch drive T: ---
+
+Bytes readHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+void writeHostFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+Bytes textBytes(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
+// A drawing of one red contour: a move to (1, 1), the cut down there, cuts
+// to (5, 1) and (5, 3), the move home.
+Bytes contourDrawing() {
+  drawing::DrawingHeader header;
+  header.offsetX = 0.0f;
+  header.offsetY = 0.0f;
+  header.drawnBox = drawing::EmptyBox1e35;
+  header.fullBox = drawing::EmptyBox1e35;
+  const drawing::PointRecord records[] = {
+      {1.0f, 1.0f, 0}, {1.0f, 1.0f, 1}, {5.0f, 1.0f, 1}, {5.0f, 3.0f, 1}, {0.0f, 0.0f, 0}};
+  Bytes body;
+  for (const drawing::PointRecord& r : records) {
+    drawing::addPointToBoxes(header, r.x, r.y, r.pen);
+    drawing::appendTagged(body, r);
+  }
+  header.recordCount = static_cast<int32_t>(std::size(records));
+  header.colourUsed[1] = 1;
+  drawing::rebuildFullBox(header);
+  const auto head = drawing::encodeHeader(header);
+  body.insert(body.begin(), head.begin(), head.end());
+  return body;
+}
+
+// Whether the pixel of the drawing point (x, y) shows pen `pen`, as the
+// view fitted by the last redraw maps it.
+bool drawnAt(double x, double y, uint8_t pen) {
+  const view::ScreenPoint p = view::toScreen(x, y);
+  const gfx::Framebuffer& f = gfx::framebuffer();
+  const int sx = 81 + p.x;
+  const int sy = 21 + p.y;
+  return f.pixels[static_cast<size_t>(sy * f.width + sx)] == view::penScreenColour(pen);
+}
+
+// What the hooked commands saw and do.
+struct CommandCalls {
+  std::vector<char> ran;
+  uint8_t leaveKey = ui::KEY_ESC;  // the key a command leaves
+  bool finishMenu = false;         // Block write's own menuDone
+  bool othersGrey = false;         // Load in grey while the command ran
+};
+CommandCalls& commandCalls() {
+  static CommandCalls calls;
+  return calls;
+}
+template <char Item>
+void fakeCommand() {
+  CommandCalls& calls = commandCalls();
+  calls.ran.push_back(Item);
+  calls.othersGrey = textShown(126, 56, "Load", gfx::LIGHTGRAY);
+  ui::currentKey().code = calls.leaveKey;
+  if (calls.finishMenu) files::menuDone() = true;
+}
+
+class FileCommandsTest : public FileMenuTest {
+ protected:
+  void SetUp() override {
+    fs::create_directories(folder_.file("PLOTS"));
+    fs::create_directories(folder_.file("DRAW"));
+    fs::copy_file(std::string(CW_TEST_DATA) + "/demo.plt", folder_.file("PLOTS/DEMO.PLT"));
+  }
+
+  // A session over T:, with a drawing current whose names and header must
+  // stay unless a chosen file replaces it.
+  void begin(const std::string& script) {
+    start(script);
+    ASSERT_TRUE(dos::mapDrive('T', folder_.path()));
+    settings::WorkingSettings& working = settings::working();
+    working.pltPath = "T:\\PLOTS";
+    working.drawingPath = "T:\\DRAW";
+    app::drawingName() = "T:\\DRAW\\OLD";
+    ui::displayName() = "OLD";
+    files::sourceName() = "T:\\PLOTS\\OLD.PLT";
+    app::drawingFileChosen() = true;
+    app::drawingLoaded() = true;
+    app::undoState() = app::UndoState::FileBackup;
+    drawing::header() = drawing::DefaultHeader;
+    drawing::header().recordCount = 42;
+    previousHeader_ = drawing::encodeHeader(drawing::header());
+  }
+  // Runs the menu to its end; the script must be used exactly.
+  static void runMenu() {
+    try {
+      files::OpenFileMenu();
+    } catch (const testsupport::ScriptUsedUp&) {
+      ADD_FAILURE() << "the menu did not end";
+    }
+    EXPECT_EQ(headless::stepsLeft(), 0u);
+    EXPECT_EQ(ui::popupDepth(), 0);
+    EXPECT_EQ(dos::currentDirectory(), app::startDirectory());
+  }
+  void expectPreviousDrawingKept() const {
+    EXPECT_EQ(app::drawingName(), "T:\\DRAW\\OLD");
+    EXPECT_EQ(ui::displayName(), "OLD");
+    EXPECT_EQ(files::sourceName(), "T:\\PLOTS\\OLD.PLT");
+    EXPECT_TRUE(app::drawingFileChosen());
+    EXPECT_TRUE(app::drawingLoaded());
+    EXPECT_EQ(app::undoState(), app::UndoState::FileBackup);
+    EXPECT_EQ(drawing::encodeHeader(drawing::header()), previousHeader_);
+  }
+  void clearDrawings() const {
+    for (const auto& entry : fs::directory_iterator(folder_.file("DRAW"))) fs::remove(entry);
+  }
+  std::string drawingHost(const std::string& name) const { return folder_.file("DRAW/" + name); }
+
+ private:
+  std::array<uint8_t, drawing::DrawingHeader::kSize> previousHeader_{};
+};
+
+// The demo plot, imported: its records' count as the file and the header
+// give it, and a point of its first contour, a red square's lower edge from
+// (0.4, 0.4) to (4.4, 0.4).
+void expectDemoImported(const std::string& hostFile) {
+  const Bytes file = readHostFile(hostFile);
+  ASSERT_GT(file.size(), drawing::DrawingHeader::kSize);
+  const int32_t records = drawing::header().recordCount;
+  EXPECT_GT(records, 1);
+  EXPECT_EQ(file.size(), drawing::DrawingHeader::kSize + 10u * static_cast<size_t>(records));
+  EXPECT_TRUE(app::drawingLoaded());
+  EXPECT_TRUE(drawnAt(2.4, 0.4, 1));
+}
+
+TEST_F(FileCommandsTest, ImportATypedPlotFile) {
+  begin("key i\ntype DEMO\nkey enter\n");
+  runMenu();
+  expectDemoImported(drawingHost("DEMO.CWV"));
+  EXPECT_EQ(app::drawingName(), "T:\\DRAW\\DEMO");
+  EXPECT_EQ(ui::displayName(), "DEMO");
+  EXPECT_EQ(files::sourceName(), "T:\\PLOTS\\DEMO.PLT");
+  EXPECT_TRUE(app::drawingFileChosen());
+  EXPECT_EQ(app::undoState(), app::UndoState::Nothing);
+  EXPECT_FALSE(beeped());
+}
+
+TEST_F(FileCommandsTest, ImportPickedWithTheMouse) {
+  // The list of T:\PLOTS: ".", "..", DEMO; two clicks on DEMO accept it.
+  const std::string onDemo = "click 141 150\n";
+  begin("click 150 70\n" + onDemo + onDemo);
+  runMenu();
+  expectDemoImported(drawingHost("DEMO.CWV"));
+  EXPECT_EQ(app::drawingName(), "T:\\DRAW\\DEMO");
+}
+
+TEST_F(FileCommandsTest, ImportOverAnExistingDrawing) {
+  struct Case {
+    const char* name;
+    std::string answers;  // after the plot file is chosen
+    std::vector<std::string> existing;
+    std::string made;  // the drawing imported, "" for none
+    std::string drawingName;
+    std::string displayName;
+  };
+  const Case cases[] = {
+      {"Yes overwrites", "key y\n", {"DEMO.CWV"}, "DEMO.CWV", "T:\\DRAW\\DEMO", "DEMO"},
+      {"a click on the left part answers Yes",
+       "click 200 145\n",
+       {"DEMO.CWV"},
+       "DEMO.CWV",
+       "T:\\DRAW\\DEMO",
+       "DEMO"},
+      {"a click outside the question is ignored",
+       "click 500 400\nkey y\n",
+       {"DEMO.CWV"},
+       "DEMO.CWV",
+       "T:\\DRAW\\DEMO",
+       "DEMO"},
+      {"No asks for another name",
+       "key n\nkey ctrl+y\ntype NEW\nkey enter\n",
+       {"DEMO.CWV"},
+       "NEW.CWV",
+       "T:\\DRAW\\NEW",
+       "NEW"},
+      {"a click on the right part answers No",
+       "click 300 145\nkey ctrl+y\ntype NEW.CWV\nkey enter\n",
+       {"DEMO.CWV"},
+       "NEW.CWV",
+       "T:\\DRAW\\NEW",
+       "NEW"},
+      {"a new name that exists too is asked about again",
+       "key n\nkey ctrl+y\ntype OTHER\nkey enter\nkey y\n",
+       {"DEMO.CWV", "OTHER.CWV"},
+       "OTHER.CWV",
+       "T:\\DRAW\\OTHER",
+       "OTHER"},
+      {"the same name kept is asked about again",
+       "key n\nkey enter\nkey y\n",
+       {"DEMO.CWV"},
+       "DEMO.CWV",
+       "T:\\DRAW\\DEMO",
+       "DEMO"},
+      // Nothing is imported; the drawing before stays current, so that no
+      // command works on the file the user would not have overwritten.
+      {"Esc keeps the drawing before", "key esc\n", {"DEMO.CWV"}, "", "", ""},
+      {"Esc at the new name too", "key n\nkey esc\n", {"DEMO.CWV"}, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearDrawings();
+    for (const std::string& name : c.existing) writeHostFile(drawingHost(name), textBytes("old"));
+    begin("key i\ntype DEMO\nkey enter\n" + c.answers);
+    runMenu();
+    for (const std::string& name : c.existing) {
+      if (name != c.made) {
+        EXPECT_EQ(readHostFile(drawingHost(name)), textBytes("old")) << name;
+      }
+    }
+    if (c.made.empty()) {
+      expectPreviousDrawingKept();
+    } else {
+      expectDemoImported(drawingHost(c.made));
+      EXPECT_EQ(app::drawingName(), c.drawingName);
+      EXPECT_EQ(ui::displayName(), c.displayName);
+    }
+    testsupport::stopHeadless();
+  }
+}
+
+TEST_F(FileCommandsTest, TheQuestionsOnTheWay) {
+  writeHostFile(drawingHost("DEMO.CWV"), textBytes("old"));
+  begin("key i\ntype DEMO\nkey enter\n");
+  EXPECT_THROW(files::OpenFileMenu(), testsupport::ScriptUsedUp);
+  EXPECT_TRUE(textShown(126, 134, "This file already exists. Overwrite?", gfx::WHITE));
+  testsupport::stopHeadless();
+
+  begin("key i\ntype DEMO\nkey enter\nkey n\n");
+  EXPECT_THROW(files::OpenFileMenu(), testsupport::ScriptUsedUp);
+  EXPECT_TRUE(textShown(124, 101, "Enter a new name:", gfx::WHITE));
+}
+
+TEST_F(FileCommandsTest, ImportOfAPlotFileThatCannotBeRead) {
+  // Listed and found, but no file to read: a folder of the plot file's name.
+  fs::create_directory(folder_.file("PLOTS/HOLLOW.PLT"));
+  begin("key i\ntype HOLLOW\nkey enter\n");
+  EXPECT_THROW(files::OpenFileMenu(), testsupport::ScriptUsedUp);
+  EXPECT_TRUE(textShown(92, 32, "The plot file cannot be opened:", gfx::WHITE));
+  EXPECT_TRUE(textShown(92, 42, "T:\\PLOTS\\HOLLOW.PLT", gfx::YELLOW));
+  testsupport::stopHeadless();
+
+  begin("key i\ntype HOLLOW\nkey enter\nkey a\n");
+  runMenu();
+  EXPECT_FALSE(fs::exists(drawingHost("HOLLOW.CWV")));
+  expectPreviousDrawingKept();
+}
+
+TEST_F(FileCommandsTest, LoadShowsTheDrawing) {
+  writeHostFile(drawingHost("PART.CWV"), contourDrawing());
+  begin("key l\ntype PART\nkey enter\n");
+  runMenu();
+  EXPECT_TRUE(app::drawingLoaded());
+  EXPECT_EQ(app::drawingName(), "T:\\DRAW\\PART");
+  EXPECT_EQ(ui::displayName(), "PART");
+  EXPECT_EQ(files::sourceName(), "T:\\DRAW\\PART.CWV");
+  EXPECT_EQ(app::undoState(), app::UndoState::Nothing);
+  const Bytes file = contourDrawing();
+  const auto header = drawing::encodeHeader(drawing::header());
+  EXPECT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
+  // The lower and the right edge of the contour, in red.
+  EXPECT_TRUE(drawnAt(3.0, 1.0, 1));
+  EXPECT_TRUE(drawnAt(5.0, 2.0, 1));
+}
+
+TEST_F(FileCommandsTest, LoadOfAFileThatIsNoDrawingKeepsTheDrawing) {
+  Bytes negativeCount = contourDrawing();
+  negativeCount[115] = 0x80;  // the record count's high byte
+  const Bytes textFile = textBytes(std::string(400, 'x'));
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  const Case cases[] = {
+      {"shorter than a header", Bytes(100, 1)},
+      {"one byte short of a header", Bytes(312, 1)},
+      {"text of another kind", textFile},
+      {"a negative record count", negativeCount},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeHostFile(drawingHost("BAD.CWV"), c.file);
+    begin("key l\ntype BAD\nkey enter\n");
+    EXPECT_THROW(files::OpenFileMenu(), testsupport::ScriptUsedUp);
+    EXPECT_TRUE(textShown(92, 32, "This is not a drawing file:", gfx::WHITE));
+    EXPECT_TRUE(textShown(92, 42, "T:\\DRAW\\BAD.CWV", gfx::YELLOW));
+    EXPECT_TRUE(textShown(92, 52, "Press a key.", gfx::WHITE));
+    testsupport::stopHeadless();
+
+    // A key closes the message and the menu; the drawing before is current.
+    begin("key l\ntype BAD\nkey enter\nkey a\n");
+    runMenu();
+    expectPreviousDrawingKept();
+    testsupport::stopHeadless();
+  }
+}
+
+// A drawing of nothing but its header is a drawing: one with no records.
+TEST_F(FileCommandsTest, LoadOfADrawingWithoutRecords) {
+  drawing::DrawingHeader empty;
+  const auto bytes = drawing::encodeHeader(empty);
+  writeHostFile(drawingHost("EMPTY.CWV"), Bytes(bytes.begin(), bytes.end()));
+  begin("key l\ntype EMPTY\nkey enter\n");
+  runMenu();
+  EXPECT_TRUE(app::drawingLoaded());
+  EXPECT_EQ(app::drawingName(), "T:\\DRAW\\EMPTY");
+  EXPECT_EQ(drawing::header().recordCount, 0);
+}
+
+TEST_F(FileCommandsTest, TheCommandsOfOtherModules) {
+  struct Case {
+    const char* name;
+    std::string script;
+    bool fileChosen;
+    std::string editor;
+    uint8_t leaveKey;
+    bool finishMenu;
+    std::vector<char> ran;
+    bool closes;
+  };
+  const std::string ed = "C:\\BIN\\ED.EXE";
+  const Case cases[] = {
+      {"Merge without a chosen drawing file is refused", "key m\n", false, "", 0, false, {}, false},
+      {"Merge left with Esc keeps the menu", "key m\n", true, "", ui::KEY_ESC, false, {'M'}, false},
+      {"Merge that merged finishes it", "key m\n", true, "", ui::KEY_ENTER, false, {'M'}, true},
+      {"a click on Merge", "click 150 100\n", true, "", ui::KEY_ENTER, false, {'M'}, true},
+      {"Block write without a chosen drawing file is refused",
+       "key b\n",
+       false,
+       "",
+       0,
+       true,
+       {},
+       false},
+      {"Block write finishes the menu itself", "key b\n", true, "", ui::KEY_ESC, true, {'B'}, true},
+      {"Block write that does not", "key b\n", true, "", ui::KEY_ESC, false, {'B'}, false},
+      {"eDit without an editor is refused", "key d\n", true, "", ui::KEY_ENTER, false, {}, false},
+      {"eDit ended with Enter finishes the menu",
+       "key d\n",
+       true,
+       ed,
+       ui::KEY_ENTER,
+       false,
+       {'D'},
+       true},
+      {"eDit left with Esc keeps it", "key d\n", true, ed, ui::KEY_ESC, false, {'D'}, false},
+      {"Get info keeps it", "key g\n", false, "", ui::KEY_ENTER, false, {'G'}, false},
+      {"Shell finishes it", "key s\n", false, "", ui::KEY_ESC, false, {'S'}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    begin(c.script);
+    app::drawingFileChosen() = c.fileChosen;
+    settings::record().editorExecutable.assign(c.editor);
+    files::setFileMenuCommands(
+        {fakeCommand<'M'>, fakeCommand<'B'>, fakeCommand<'D'>, fakeCommand<'G'>, fakeCommand<'S'>});
+    commandCalls() = CommandCalls{};
+    commandCalls().leaveKey = c.leaveKey;
+    commandCalls().finishMenu = c.finishMenu;
+    if (c.closes) {
+      runMenu();
+    } else {
+      EXPECT_THROW(files::OpenFileMenu(), testsupport::ScriptUsedUp);
+      EXPECT_EQ(ui::popupDepth(), 1);
+    }
+    EXPECT_EQ(commandCalls().ran, c.ran);
+    // Items pressed while they run show the others in grey (the Shell
+    // finishes the menu first and is not pressed).
+    if (!c.ran.empty() && c.ran.front() != 'S') {
+      EXPECT_TRUE(commandCalls().othersGrey);
+    }
+    EXPECT_FALSE(beeped());
+    testsupport::stopHeadless();
+  }
+}
+
+TEST_F(FileCommandsTest, ExitFromTheMenu) {
+  struct Case {
+    const char* name;
+    bool loaded;
+    std::string script;
+    bool quits;
+  };
+  const Case cases[] = {
+      {"without a drawing at once", false, "key x\n", true},
+      {"with a drawing, Yes", true, "key x\nkey y\n", true},
+      {"with a drawing, a click on Yes", true, "key x\nclick 250 240\n", true},
+      {"with a drawing, No keeps the menu open", true, "key x\nkey n\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    begin(c.script);
+    app::drawingLoaded() = c.loaded;
+    if (c.quits) {
+      runMenu();
+    } else {
+      EXPECT_THROW(files::OpenFileMenu(), testsupport::ScriptUsedUp);
+      EXPECT_EQ(ui::popupDepth(), 1);
+    }
+    EXPECT_EQ(app::quitRequested(), c.quits);
+    testsupport::stopHeadless();
+  }
 }
 
 }  // namespace
