@@ -34,9 +34,9 @@ constexpr int32_t kCopyBufferMargin = 10;
 // The bytes moved from one stream to the other at a time.
 constexpr uint32_t kCopyChunkBytes = 1024;
 
-// The names a replaced file goes through, in the destination's folder.
+// The name a copy is written under, in the destination's folder, until it
+// replaces the destination.
 constexpr std::string_view kCopyTemporaryName = "CWVCOPY.$$$";
-constexpr std::string_view kCopyOldName = "CWVCOPY.OLD";
 
 // The disk-space message: the popup and the column its figures start at.
 constexpr int kSpaceLeft = 121;
@@ -56,20 +56,18 @@ std::string folderOf(const std::string& path) {
   return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-// Puts the complete copy `temporary` in the place of `destination`. An
-// existing destination steps aside first and comes back if the copy cannot
-// take its name.
+// Puts the complete copy `temporary` in the place of `destination`: its
+// bytes are written out to the disk first, then it takes the name in one
+// step, so the destination is always either the old file or the new one.
 int replaceWith(const std::string& temporary, const std::string& destination) {
-  if (!dos::fileExists(destination)) return dos::rename(temporary, destination);
-  const std::string old = folderOf(destination) + std::string(kCopyOldName);
-  dos::erase(old);
-  if (const int error = dos::rename(destination, old); error != dos::kOk) return error;
-  if (const int error = dos::rename(temporary, destination); error != dos::kOk) {
-    dos::rename(old, destination);
+  int handle = -1;
+  if (const int error = dos::open(temporary, dos::Access::Read, handle); error != dos::kOk) {
     return error;
   }
-  dos::erase(old);
-  return dos::kOk;
+  const int committed = dos::commit(handle);
+  dos::close(handle);
+  if (committed != dos::kOk) return committed;
+  return dos::replace(temporary, destination);
 }
 
 // Moves the whole of `in` into `out`; answers the first error.

@@ -741,6 +741,38 @@ int rename(const std::string& from, const std::string& to) {
   return kOk;
 }
 
+int replace(const std::string& from, const std::string& to) {
+  Resolved source;
+  Resolved target;
+  if (resolve(from, LastPart::Path, Missing::Fail, source) != kOk) return kPathNotFound;
+  if (source.name.empty()) return kAccessDenied;
+  if (source.trailingSeparator) return kPathNotFound;
+  if (!source.validName || !source.exists) return kFileNotFound;
+  if (resolve(to, LastPart::Path, Missing::Fail, target) != kOk) return kPathNotFound;
+  if (target.name.empty() || target.drive != source.drive) return kAccessDenied;
+  if (target.trailingSeparator || !target.validName) return kPathNotFound;
+  const std::string targetPath = resolvedHostPath(target);
+  if (target.exists && isDirectory(targetPath)) return kAccessDenied;
+  // The host's rename swaps the name over atomically; the folder is then
+  // written out so the new name itself survives a power cut.
+  if (::rename(resolvedHostPath(source).c_str(), targetPath.c_str()) != 0) {
+    return errorFromErrno(errno, kFileNotFound);
+  }
+  const std::string folder = targetPath.substr(0, targetPath.find_last_of('/') + 1);
+  const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (descriptor >= 0) {
+    ::fsync(descriptor);
+    ::close(descriptor);
+  }
+  return kOk;
+}
+
+int commit(int handle) {
+  const int descriptor = hostFile(handle);
+  if (descriptor < 0) return kInvalidHandle;
+  return ::fsync(descriptor) == 0 ? kOk : kWriteFault;
+}
+
 bool fileExists(const std::string& path) {
   FindData found;
   return findFirst(path, kAnyFile, found) == kOk;

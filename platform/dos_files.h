@@ -156,6 +156,14 @@ int erase(const std::string& path);
 // Moves within one drive; an existing target or another drive answers
 // kAccessDenied.
 int rename(const std::string& from, const std::string& to);
+// Puts the file `from` in the place of the file `to` in one step (same
+// drive): whatever happens meanwhile, even a power cut, `to` names either
+// the old file or the new one, whole. A directory at `to` answers
+// kAccessDenied.
+int replace(const std::string& from, const std::string& to);
+// Writes what the system still holds of an open file to the disk (the DOS
+// "commit file" service).
+int commit(int handle);
 // A search of `path` with every attribute allowed finds an entry: a
 // directory counts, wildcards match, a path ending in a backslash does not.
 bool fileExists(const std::string& path);

@@ -542,6 +542,26 @@ TEST_F(DosFilesTest, EraseRenameAndDirectories) {
   EXPECT_EQ(dos::removeDirectory("T:\\NEWDIR"), dos::kPathNotFound);
 }
 
+TEST_F(DosFilesTest, ReplaceTakesTheNameOfAnExistingFile) {
+  makeFolder("WORK");
+  makeFile("WORK/NEW.$$$", "new");
+  makeFile("WORK/part.cwv", "old");
+  ASSERT_EQ(dos::replace("T:\\WORK\\NEW.$$$", "T:\\WORK\\PART.CWV"), dos::kOk);
+  EXPECT_EQ(hostContents("WORK/part.cwv"), "new");
+  EXPECT_FALSE(hostExists("WORK/NEW.$$$"));
+  // Without a file in the way it is a plain move.
+  makeFile("WORK/NEW.$$$", "again");
+  ASSERT_EQ(dos::replace("T:\\WORK\\NEW.$$$", "T:\\WORK\\FRESH.CWV"), dos::kOk);
+  EXPECT_EQ(hostContents("WORK/FRESH.CWV"), "again");
+  // A directory is never replaced, and nothing moves between drives.
+  makeFile("WORK/NEW.$$$", "x");
+  makeFolder("WORK/SUB");
+  EXPECT_EQ(dos::replace("T:\\WORK\\NEW.$$$", "T:\\WORK\\SUB"), dos::kAccessDenied);
+  EXPECT_EQ(dos::replace("T:\\WORK\\NEW.$$$", "C:\\X.CWV"), dos::kAccessDenied);
+  EXPECT_EQ(dos::replace("T:\\WORK\\GONE.$$$", "T:\\WORK\\PART.CWV"), dos::kFileNotFound);
+  EXPECT_EQ(hostContents("WORK/part.cwv"), "new");
+}
+
 TEST_F(DosFilesTest, FileExistsCountsDirectoriesAndHiddenFiles) {
   makeFolder("WORK");
   makeFile(".profile");
