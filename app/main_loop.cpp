@@ -12,14 +12,18 @@
 
 #include "app/undo.h"
 #include "app/working_files.h"
+#include "edit/delete_selection.h"
+#include "edit/modify_menu.h"
 #include "files/file_menu.h"
 #include "platform/graphics.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
 #include "ui/side_panel_entry.h"
+#include "view/pan.h"
 #include "view/redraw.h"
 #include "view/view_state.h"
+#include "view/zoom.h"
 
 namespace app {
 namespace {
@@ -97,7 +101,9 @@ void runMenuBarCommand(char item, void (*command)(), MenuBarAfter after) {
 void dispatchExtendedViewKey(uint8_t scan) {
   switch (scan) {
     case kScanAltZ:
-      // Unzoom; no drawing needed.
+      // Unzoom asks for no drawing and never beeps; without one there is
+      // nothing to show at the new scale, so the view stays as it is.
+      if (state.drawingLoaded) view::Unzoom();
       break;
     case kScanF4:
     case kScanAltA:
@@ -106,9 +112,8 @@ void dispatchExtendedViewKey(uint8_t scan) {
       }
       break;
     case kScanF5:
-      if (!view::viewMode()) {
-        // Delete by window.
-      }
+      // Delete by window. Without a drawing there is nothing to pick from.
+      if (!view::viewMode() && state.drawingLoaded) edit::deleteSelection();
       break;
     default:
       break;
@@ -130,9 +135,7 @@ void dispatchMenuBarKey() {
       view::DispatchBoundariesKey(loaded);
       break;
     case 'M':
-      if (loaded) {
-        // The Modify menu, with the menu-bar pattern and DrawMenuBar.
-      }
+      if (loaded) runMenuBarCommand('M', edit::runModifyMenu, MenuBarAfter::Redraw);
       break;
     case 'F':
       view::viewState().windowMode = false;
@@ -218,7 +221,8 @@ void DispatchViewKey() {
   switch (key.code) {
     case 'Z':
       if (loaded) {
-        // Zoom with a drawn box, then DrawMenuBar.
+        view::Zoom();
+        ui::DrawMenuBar();
       }
       return;
     case 'S':
@@ -230,7 +234,7 @@ void DispatchViewKey() {
       if (!loaded) {
         ui::RefusalBeep();
       } else {
-        // Panning with the grey cursor keys.
+        view::Pan(ui::currentKey());
       }
       return;
     case 'C':

@@ -15,6 +15,7 @@
 #include "drawing/format.h"
 #include "drawing/hpgl_import.h"
 #include "drawing/stream.h"
+#include "edit/edit_pass.h"
 #include "files/file_menu.h"
 #include "files/file_selector.h"
 #include "platform/dos_files.h"
@@ -164,6 +165,7 @@ void initModules() {
   view::initPlot();
   view::initRedraw();
   view::initZoom();
+  edit::initEditPass();
   // The key reader first: field entry and the side panel register with it.
   ui::initInput();
   ui::initFieldEntry();

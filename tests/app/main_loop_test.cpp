@@ -4,6 +4,9 @@
 #include "app/main_loop.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,10 +18,12 @@
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
+#include "settings/config.h"
 #include "support/headless_session.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
+#include "view/redraw.h"
 #include "view/view_state.h"
 
 namespace {
@@ -87,6 +92,7 @@ TEST_F(MainLoopTest, WithoutADrawingKeysBeepDoNothingOrWork) {
       {"F1 zooms as Z", "key f1\n", Answer::Nothing},
       {"F3", "key f3\n", Answer::Nothing},
       {"F8", "key f8\n", Answer::Nothing},
+      {"F5, delete by window", "key f5\n", Answer::Nothing},
       {"Alt-I", "key alt+i\n", Answer::Nothing},
       {"D", "key d\n", Answer::Nothing},
       {"O", "key o\n", Answer::Nothing},
@@ -247,6 +253,55 @@ TEST_F(MainLoopTest, WithADrawingTheDisplayKeysDrawIt) {
       for (int x = 2; x <= 77; ++x) readout = readout || pixel(x, y) == gfx::YELLOW;
     }
     EXPECT_EQ(readout, c.readout);
+    testsupport::stopHeadless();
+  }
+}
+
+// Delete runs from the Modify menu and straight from F5; both leave the
+// drawing without the records picked, and Undo available.
+TEST_F(MainLoopTest, WithADrawingModifyAndF5Delete) {
+  struct Case {
+    const char* name;
+    std::string script;
+  };
+  // A click on the pick's "All" label.
+  const std::string all = "click 90 49\n";
+  const Case cases[] = {
+      {"Modify, Delete", "key m\nkey d\n" + all},
+      {"Modify clicked, Delete", "click 250 10\nkey d\n" + all},
+      {"F5", "key f5\n" + all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startProgram("");
+    const std::string drawing = dos::dosPathOf(folder_.path()) + "\\DEMO";
+    const drawing::ImportResult imported =
+        drawing::ImportPlotFile(dos::dosPathOf(std::string(CW_TEST_DATA) + "/demo.plt"), drawing);
+    ASSERT_TRUE(imported.drawingLoaded);
+    app::drawingName() = drawing;
+    settings::working().tempPath = dos::dosPathOf(folder_.path()) + "\\";
+    ui::CloseAllPopups();
+    ui::ClearScreen(ui::ClearAndDrawFrame);
+    view::Redraw();
+    ASSERT_TRUE(testsupport::queue(c.script));
+    runUntilScriptEnds();
+    EXPECT_EQ(ui::popupDepth(), 0);
+    EXPECT_EQ(app::undoState(), app::UndoState::FileBackup);
+    // Only the closing move is left.
+    std::ifstream in(folder_.file("DEMO.CWV"), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), drawing::DrawingHeader::kSize);
+    const std::vector<drawing::StoredRecord> records = drawing::decodeRecords(
+        std::span<const uint8_t>(bytes).subspan(drawing::DrawingHeader::kSize));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].point.pen, drawing::MovePen);
+    // The Undo item's hot letter.
+    bool yellow = false;
+    for (int y = 7; y < 15; ++y) {
+      for (int x = 284; x < 292; ++x) yellow = yellow || pixel(x, y) == gfx::YELLOW;
+    }
+    EXPECT_TRUE(yellow);
     testsupport::stopHeadless();
   }
 }

@@ -1,0 +1,198 @@
+// The edit pass: opening the drawing and the working file, folding a pending
+// scale and offset into the header, and replacing the drawing by the working
+// file or throwing the working file away.
+#include "edit/edit_pass.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/working_files.h"
+#include "drawing/format.h"
+#include "platform/dos_files.h"
+#include "platform/graphics.h"
+#include "platform/memory.h"
+#include "ui/input.h"
+#include "ui/main_screen.h"
+#include "view/redraw.h"
+#include "view/view_state.h"
+
+namespace edit {
+namespace {
+
+struct State {
+  // Made when a pass first needs them, so that no file is touched at start.
+  std::unique_ptr<drawing::DrawingStream> input;
+  std::unique_ptr<drawing::DrawingStream> output;
+};
+State state;
+
+// The pass's buffers, and the free block below which the two share it.
+constexpr uint32_t kEditBufferBytes = 65280;
+constexpr int32_t kEditShareBelow = 2 * 65536 + 26488;
+constexpr int32_t kEditBufferMargin = 13500;
+
+drawing::DrawingStream& stream(std::unique_ptr<drawing::DrawingStream>& slot) {
+  if (!slot) slot = std::make_unique<drawing::DrawingStream>();
+  return *slot;
+}
+
+std::string workingFile() {
+  return app::workingFilePath(app::EditFileName);
+}
+
+void closeStreams() {
+  editInput().close();
+  editOutput().close();
+}
+
+void wholeScreenViewport() {
+  gfx::setViewport(0, 0, gfx::maxX(), gfx::maxY(), true);
+}
+
+void drawingAreaViewport() {
+  gfx::setViewport(view::AreaLeft, view::AreaTop, gfx::maxX(), gfx::maxY(), true);
+}
+
+// The stored drawn box in drawing units. A negative scale turns a box over;
+// its corners are ordered again so that it stays a box.
+drawing::ExtentsBox mappedDrawnBox(const drawing::DrawingHeader& header) {
+  const drawing::ExtentsBox& box = header.drawnBox;
+  const float x1 = box.minX * header.scaleX + header.offsetX;
+  const float x2 = box.maxX * header.scaleX + header.offsetX;
+  const float y1 = box.minY * header.scaleY + header.offsetY;
+  const float y2 = box.maxY * header.scaleY + header.offsetY;
+  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+// The working header as the working file's records will stand: drawing
+// units, no scale and no offset left to apply.
+void foldMappingIntoBoxes() {
+  drawing::DrawingHeader& header = drawing::header();
+  header.drawnBox = mappedDrawnBox(header);
+  header.offsetX = 0.0f;
+  header.offsetY = 0.0f;
+  header.scaleX = 1.0f;
+  header.scaleY = 1.0f;
+  drawing::rebuildFullBox(header);
+}
+
+// The origin of the drawing marked in white, the current position left on it.
+void markOrigin() {
+  const view::ScreenPoint origin = view::toScreen(0.0, 0.0);
+  ui::MouseHide();
+  gfx::moveTo(origin.x, origin.y);
+  gfx::putPixel(origin.x, origin.y, gfx::WHITE);
+  ui::MouseShow();
+}
+
+using Mode = drawing::DrawingStream::Mode;
+
+bool openInput(uint32_t bufferBytes) {
+  if (editInput().open(app::drawingFilePath(), Mode::ReadWrite, bufferBytes) ==
+      drawing::StreamStatus::Ok) {
+    return true;
+  }
+  editInput().close();
+  return false;
+}
+
+// Both streams are closed when the working file cannot be made.
+bool createOutput(uint32_t bufferBytes) {
+  if (editOutput().open(workingFile(), Mode::CreatePrivate, bufferBytes) ==
+      drawing::StreamStatus::Ok) {
+    return true;
+  }
+  closeStreams();
+  return false;
+}
+
+}  // namespace
+
+uint32_t editBufferBytes(int32_t largestFreeBlock) {
+  if (largestFreeBlock >= kEditShareBelow) return kEditBufferBytes;
+  return static_cast<uint32_t>(std::max(largestFreeBlock / 2 - kEditBufferMargin, 1));
+}
+
+drawing::DrawingStream& editInput() {
+  return stream(state.input);
+}
+
+drawing::DrawingStream& editOutput() {
+  return stream(state.output);
+}
+
+bool openEditStreams(uint32_t inputBufferBytes, uint32_t outputBufferBytes) {
+  return openInput(inputBufferBytes) && createOutput(outputBufferBytes);
+}
+
+bool beginEditPass() {
+  app::ReadHeader();
+  ui::DrawSidePanelValues();
+
+  drawingAreaViewport();
+  ui::ShowProgress(0);
+  markOrigin();
+  view::cacheRedrawFactors();
+
+  // The input takes the pending scale and offset with it when it opens,
+  // before they are folded away.
+  const uint32_t bufferBytes = editBufferBytes(memory::maxAvail());
+  if (!openInput(bufferBytes)) return false;
+  editInput().seek(drawing::RecordsStart);
+  foldMappingIntoBoxes();
+  if (!createOutput(bufferBytes)) {
+    // Nothing was read: the header comes back as it stands on disk.
+    app::ReadHeader();
+    return false;
+  }
+  editOutput().writeHeader(drawing::header());
+  return true;
+}
+
+int acceptEditPass(ArcsConverted arcs, float arcTolerance) {
+  drawing::DrawingStream& output = editOutput();
+  editInput().close();
+  drawing::DrawingHeader& header = drawing::header();
+  header.pointCount = output.pointsWritten();
+  header.arcCount = output.arcsWritten();
+  header.recordCount = header.pointCount + header.arcCount;
+  output.close();
+  // A working file that could not be written whole must not replace the
+  // drawing.
+  int error = output.status() == drawing::StreamStatus::Ok ? dos::kOk : dos::kWriteFault;
+
+  if (arcs == ArcsConverted::Yes) {
+    header.hasArcs = 1;
+    header.arcTolerance = arcTolerance;
+  }
+  drawing::rebuildFullBox(header);
+
+  const std::string working = workingFile();
+  if (error == dos::kOk) error = app::CopyFile(working, app::drawingFilePath());
+  app::DeleteFile(working);
+  if (error != dos::kOk) {
+    app::ReadHeader();
+    wholeScreenViewport();
+    return error;
+  }
+
+  app::WriteHeader();
+  ui::ShowEntityCount(header.recordCount);
+  wholeScreenViewport();
+  app::undoState() = app::UndoState::FileBackup;
+  return dos::kOk;
+}
+
+void abandonEditPass(AfterAbandon after) {
+  closeStreams();
+  app::DeleteFile(workingFile());
+  app::ReadHeader();
+  if (after == AfterAbandon::Redraw) view::Redraw();
+}
+
+void initEditPass() {
+  state = State{};
+}
+
+}  // namespace edit
