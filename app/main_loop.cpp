@@ -12,6 +12,7 @@
 
 #include "app/undo.h"
 #include "app/working_files.h"
+#include "edit/arc_conversion.h"
 #include "edit/delete_selection.h"
 #include "edit/modify_menu.h"
 #include "files/file_menu.h"
@@ -108,7 +109,12 @@ void dispatchExtendedViewKey(uint8_t scan) {
     case kScanF4:
     case kScanAltA:
       if (!view::viewMode()) {
-        // Arc conversion.
+        // Arc conversion; without a drawing there is nothing to convert.
+        if (state.drawingLoaded) {
+          edit::convertArcs();
+        } else {
+          ui::RefusalBeep();
+        }
       }
       break;
     case kScanF5:

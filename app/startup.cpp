@@ -15,6 +15,7 @@
 #include "drawing/format.h"
 #include "drawing/hpgl_import.h"
 #include "drawing/stream.h"
+#include "edit/arc_conversion.h"
 #include "edit/edit_pass.h"
 #include "files/file_menu.h"
 #include "files/file_selector.h"
@@ -166,6 +167,7 @@ void initModules() {
   view::initRedraw();
   view::initZoom();
   edit::initEditPass();
+  edit::initArcConversion();
   // The key reader first: field entry and the side panel register with it.
   ui::initInput();
   ui::initFieldEntry();
@@ -252,8 +254,9 @@ bool StartUp() {
     ShutDown();
     return false;
   }
-  // The arc-conversion and contour clean-up tolerances are copied from the
-  // record by their modules when those are part of the program.
+  // The arc-conversion tolerances are copied from the record; the contour
+  // clean-up's arrive with that command.
+  edit::loadConversionSettings();
   ui::displayName().clear();
   ui::ClearScreen(ui::ClearAndDrawFrame);
   ShowStartBox();

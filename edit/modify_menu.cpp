@@ -2,15 +2,16 @@
 // shown pressed with the others greyed while its command runs, and what the
 // code a command leaves behind makes of the menu.
 //
-// Arcs and Clean-up belong to the arc conversion and clean-up modules; until
-// those are part of the program their items are shown chosen and then
-// nothing runs (the places are marked below).
+// Arcs runs the arc conversion. Clean-up belongs to the contour clean-up
+// module; until that is part of the program its item is shown chosen and
+// then nothing runs (the place is marked below).
 #include "edit/modify_menu.h"
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "edit/arc_conversion.h"
 #include "edit/delete_selection.h"
 #include "edit/reassign_colours.h"
 #include "platform/graphics.h"
@@ -87,7 +88,7 @@ void runArcs() {
   showChosen(item('A'));
   ui::KeyRecord& key = ui::currentKey();
   key.code = ' ';
-  // Arc conversion.
+  convertArcs();
   if (key.code == 'Y' || key.code == 'N') key.code = ui::KEY_ENTER;
 }
 

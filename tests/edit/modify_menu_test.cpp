@@ -106,9 +106,8 @@ TEST_F(ModifyMenuTest, TheChosenItemIsPressedAndTheOthersGreyed) {
     int pressTop;   // the pressed outline's top row
   };
   const Case cases[] = {
-      {"Arcs by key", "key a\n", 0, 41},
-      {"Arcs by a click on its row", "click 300 45\n", 0, 41},
-      {"Clean-up", "key c\n", 2, 61},
+      {"Clean-up by key", "key c\n", 2, 61},
+      {"Clean-up by a click on its row", "click 300 65\n", 2, 61},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,6 +123,21 @@ TEST_F(ModifyMenuTest, TheChosenItemIsPressedAndTheOthersGreyed) {
     // The sunken outline: black along the top, light grey along the bottom.
     EXPECT_EQ(pixel(280, c.pressTop), gfx::BLACK);
     EXPECT_EQ(pixel(280, c.pressTop + 10), gfx::LIGHTGRAY);
+    testsupport::stopHeadless();
+  }
+}
+
+// Arcs runs the arc conversion, whose settings dialog opens over the menu
+// with the Arcs item pressed.
+TEST_F(ModifyMenuTest, ArcsRunsTheArcConversion) {
+  for (const char* script : {"key a\n", "click 300 45\n"}) {
+    SCOPED_TRACE(script);
+    startWith(kDrawing);
+    const int depthBefore = ui::popupDepth();
+    input(script);
+    runUntilScriptEnds();
+    EXPECT_EQ(ui::popupDepth(), depthBefore + 2);
+    EXPECT_EQ(pixel(280, 41), gfx::BLACK);
     testsupport::stopHeadless();
   }
 }
