@@ -24,6 +24,7 @@
 #include "platform/headless/headless.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
@@ -58,13 +59,6 @@ Bytes records(int count, float x) {
   return bytes;
 }
 
-Bytes drawingBytes(const drawing::DrawingHeader& header, const Bytes& body) {
-  const auto encoded = drawing::encodeHeader(header);
-  Bytes bytes(encoded.begin(), encoded.end());
-  bytes.insert(bytes.end(), body.begin(), body.end());
-  return bytes;
-}
-
 class UndoTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,14 +66,10 @@ class UndoTest : public ::testing::Test {
     ASSERT_TRUE(testsupport::startHeadless());
     ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
     std::filesystem::create_directory(scratch.file("TEMP"));
-    gfx::initGraph();
-    ui::initInput();
-    ui::initPopups();
-    ui::initMainScreen();
-    settings::init();
-    drawing::init();
-    app::initWorkingFiles();
-    app::initUndo();
+    testsupport::resetProgramModules();
+    // A header that cannot be read or written is the test's to see, not
+    // the program's fatal-error exit.
+    app::setFatalErrorHook(nullptr);
     settings::working().tempPath = "T:\\TEMP\\";
     app::drawingName() = "T:\\PART";
     hookCalls().clear();
@@ -134,7 +124,7 @@ drawing::DrawingHeader headerBeforeTransform() {
 }
 
 TEST_F(UndoTest, NothingToUndoOnlyBeeps) {
-  const Bytes drawing = drawingBytes(drawing::header(), records(3, 1));
+  const Bytes drawing = testsupport::drawingFileBytes(drawing::header(), records(3, 1));
   writeHost("PART.CWV", drawing);
   app::Undo();
   EXPECT_EQ(headless::events(), kBeep);
@@ -155,7 +145,7 @@ TEST_F(UndoTest, HeaderOnlyChangesRewriteTheFirst313Bytes) {
     const Bytes body = records(4, 7);
     drawing::DrawingHeader scaled = headerBeforeTransform();
     scaled.scaleX = 6.0f;
-    writeHost("PART.CWV", drawingBytes(scaled, body));
+    writeHost("PART.CWV", testsupport::drawingFileBytes(scaled, body));
     app::savedHeader() = headerBeforeTransform();
     drawing::header() = scaled;
     app::undoState() = c.state;
@@ -163,7 +153,7 @@ TEST_F(UndoTest, HeaderOnlyChangesRewriteTheFirst313Bytes) {
     drawing::DrawingHeader expected = headerBeforeTransform();
     drawing::rebuildFullBox(expected);
     EXPECT_EQ(drawing::header(), expected);
-    EXPECT_EQ(hostBytes("PART.CWV"), drawingBytes(expected, body));
+    EXPECT_EQ(hostBytes("PART.CWV"), testsupport::drawingFileBytes(expected, body));
     EXPECT_EQ(hookCalls(), std::vector<std::string>{"redraw"});
     EXPECT_EQ(app::undoState(), UndoState::Nothing);
   }
@@ -191,13 +181,13 @@ TEST_F(UndoTest, AnAppendedCopyIsCutOffUnderTheFoldedHeader) {
     both.insert(both.end(), copy.begin(), copy.end());
     drawing::DrawingHeader doubled = headerBeforeTransform();
     doubled.recordCount = 8;
-    writeHost("PART.CWV", drawingBytes(doubled, both));
+    writeHost("PART.CWV", testsupport::drawingFileBytes(doubled, both));
     app::savedHeader() = headerBeforeTransform();
     app::undoLength() = static_cast<int32_t>(drawing::DrawingHeader::kSize + original.size());
     app::undoTruncates() = true;
     app::undoState() = c.state;
     app::Undo();
-    EXPECT_EQ(hostBytes("PART.CWV"), drawingBytes(folded, original));
+    EXPECT_EQ(hostBytes("PART.CWV"), testsupport::drawingFileBytes(folded, original));
     EXPECT_EQ(drawing::header(), folded);
     EXPECT_EQ(hookCalls(), (std::vector<std::string>{"clear 2", "redraw"}));
     EXPECT_EQ(app::undoState(), UndoState::Nothing);
@@ -205,7 +195,7 @@ TEST_F(UndoTest, AnAppendedCopyIsCutOffUnderTheFoldedHeader) {
 }
 
 TEST_F(UndoTest, MirrorRotateInPlaceIsHandedToTheReversePass) {
-  writeHost("PART.CWV", drawingBytes(headerBeforeTransform(), records(4, 3)));
+  writeHost("PART.CWV", testsupport::drawingFileBytes(headerBeforeTransform(), records(4, 3)));
   app::savedHeader() = headerBeforeTransform();
   app::savedHeader().recordCount = 42;
   app::undoTruncates() = false;
@@ -231,14 +221,14 @@ TEST_F(UndoTest, MirrorRotateInPlaceIsHandedToTheReversePass) {
 
 TEST_F(UndoTest, AnEditIsUndoneFromTheBackupOnce) {
   const drawing::DrawingHeader before = headerBeforeTransform();
-  const Bytes original = drawingBytes(before, records(4, 3));
+  const Bytes original = testsupport::drawingFileBytes(before, records(4, 3));
   writeHost("PART.CWV", original);
   app::BackupBeforeEdit();
   EXPECT_EQ(app::undoState(), UndoState::FileBackup);
   // The edit rewrites the drawing.
   drawing::DrawingHeader edited;
   edited.recordCount = 9;
-  writeHost("PART.CWV", drawingBytes(edited, records(9, 5)));
+  writeHost("PART.CWV", testsupport::drawingFileBytes(edited, records(9, 5)));
   drawing::header() = edited;
 
   app::Undo();
@@ -272,13 +262,14 @@ TEST_F(UndoTest, ABackupThatCannotBePutBackIsReportedAndTheDrawingStays) {
        "The undo copy could not be put back,"},
   };
   ui::MouseInit();
-  const Bytes drawing = drawingBytes(headerBeforeTransform(), records(2, 3));
+  const Bytes drawing = testsupport::drawingFileBytes(headerBeforeTransform(), records(2, 3));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeHost("PART.CWV", drawing);
     std::filesystem::remove(scratch.file("TEMP/CWVTEMP2.{T}"));
     // A backup larger than the host lets any file grow, as a full disk would.
-    if (c.backupExists) writeHost("TEMP/CWVTEMP2.{T}", drawingBytes({}, records(30000, 1)));
+    if (c.backupExists)
+      writeHost("TEMP/CWVTEMP2.{T}", testsupport::drawingFileBytes({}, records(30000, 1)));
     drawing::header() = headerBeforeTransform();
     hookCalls().clear();
     const std::vector<std::string> eventsBefore = headless::events();
@@ -325,7 +316,7 @@ TEST_F(UndoTest, ABackupThatCannotBePutBackIsReportedAndTheDrawingStays) {
 }
 
 TEST_F(UndoTest, UndoDuringTheReversePassDoesNothing) {
-  const Bytes drawing = drawingBytes(headerBeforeTransform(), records(2, 3));
+  const Bytes drawing = testsupport::drawingFileBytes(headerBeforeTransform(), records(2, 3));
   writeHost("PART.CWV", drawing);
   app::undoState() = UndoState::ReversePass;
   app::Undo();

@@ -23,6 +23,7 @@
 #include "platform/memory.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "ui/input.h"
 #include "ui/popup.h"
 
@@ -66,12 +67,7 @@ class WorkingFilesTest : public ::testing::Test {
     ASSERT_TRUE(testsupport::startHeadless());
     ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
     std::filesystem::create_directory(scratch.file("TEMP"));
-    gfx::initGraph();
-    ui::initInput();
-    ui::initPopups();
-    settings::init();
-    drawing::init();
-    app::initWorkingFiles();
+    testsupport::resetProgramModules();
     settings::working().tempPath = "T:\\TEMP\\";
     app::drawingName() = "T:\\PART";
     fatalCalls().clear();
@@ -99,19 +95,13 @@ class WorkingFilesTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  static Bytes drawingBytes(const drawing::DrawingHeader& header, const Bytes& records) {
-    const auto encoded = drawing::encodeHeader(header);
-    Bytes bytes(encoded.begin(), encoded.end());
-    bytes.insert(bytes.end(), records.begin(), records.end());
-    return bytes;
-  }
 
   testsupport::ScratchFolder scratch;
 };
 
 TEST_F(WorkingFilesTest, HeaderIsReadAndWrittenInPlace) {
   const Bytes records = pattern(40, 9);
-  writeHost("PART.CWV", drawingBytes(sampleHeader(3), records));
+  writeHost("PART.CWV", testsupport::drawingFileBytes(sampleHeader(3), records));
   ASSERT_EQ(app::ReadHeader(), dos::kOk);
   EXPECT_EQ(drawing::header(), sampleHeader(3));
 
@@ -119,7 +109,7 @@ TEST_F(WorkingFilesTest, HeaderIsReadAndWrittenInPlace) {
   drawing::header().offsetX = 5.0f;
   ASSERT_EQ(app::WriteHeader(), dos::kOk);
   // Only the first 313 bytes change; the records behind stay.
-  EXPECT_EQ(hostBytes("PART.CWV"), drawingBytes(drawing::header(), records));
+  EXPECT_EQ(hostBytes("PART.CWV"), testsupport::drawingFileBytes(drawing::header(), records));
   EXPECT_TRUE(fatalCalls().empty());
 }
 
@@ -241,7 +231,7 @@ TEST_F(WorkingFilesTest, CopyThatCannotCompleteLeavesTheDestinationAsItWas) {
 }
 
 TEST_F(WorkingFilesTest, BackupIsAPrivateCopyInTheTemporaryDirectory) {
-  const Bytes drawing = drawingBytes(sampleHeader(2), pattern(20, 4));
+  const Bytes drawing = testsupport::drawingFileBytes(sampleHeader(2), pattern(20, 4));
   writeHost("PART.CWV", drawing);
   app::BackupBeforeEdit();
   EXPECT_EQ(app::undoState(), app::UndoState::FileBackup);

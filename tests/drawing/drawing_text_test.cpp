@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing/format.h"
+#include "support/program_session.h"
 
 namespace {
 
@@ -21,14 +22,7 @@ using drawing::DrawingHeader;
 using drawing::PointRecord;
 using Bytes = std::vector<uint8_t>;
 
-Bytes distinctiveBytes(std::size_t size, uint32_t seed) {
-  Bytes data(size);
-  for (uint8_t& byte : data) {
-    seed = seed * 1103515245 + 12345;
-    byte = static_cast<uint8_t>(seed >> 16);
-  }
-  return data;
-}
+using testsupport::distinctiveBytes;
 
 Bytes headerBytes(const DrawingHeader& header) {
   const auto encoded = drawing::encodeHeader(header);

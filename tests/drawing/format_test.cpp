@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/program_session.h"
+
 namespace {
 
 using drawing::ArcRecord;
@@ -21,13 +23,7 @@ using drawing::PointRecord;
 using Bytes = std::vector<uint8_t>;
 
 Bytes distinctiveBytes(std::size_t size) {
-  Bytes data(size);
-  uint32_t seed = 0x9E3779B9;
-  for (uint8_t& byte : data) {
-    seed = seed * 1103515245 + 12345;
-    byte = static_cast<uint8_t>(seed >> 16);
-  }
-  return data;
+  return testsupport::distinctiveBytes(size, 0x9E3779B9);
 }
 
 Bytes join(const std::vector<Bytes>& parts) {

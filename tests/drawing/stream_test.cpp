@@ -16,6 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/memory.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "ui/input.h"
 
 namespace {
@@ -47,10 +48,7 @@ class StreamTest : public ::testing::Test {
     ASSERT_FALSE(scratch.path().empty());
     ASSERT_TRUE(testsupport::startHeadless(script));
     ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
-    gfx::initGraph();
-    ui::initInput();
-    drawing::init();
-    drawing::initStream();
+    testsupport::resetProgramModules();
     // Stored and drawing units alike unless a test says otherwise.
     setMapping({1, 1, 0, 0});
   }
@@ -65,18 +63,10 @@ class StreamTest : public ::testing::Test {
 
   // A drawing file of the working header and `records` (tag and body bytes).
   void writeDrawing(const std::string& name, const std::vector<uint8_t>& records) const {
-    const auto header = drawing::encodeHeader(drawing::header());
-    std::ofstream out(scratch.file(name), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(header.data()), static_cast<long>(header.size()));
-    out.write(reinterpret_cast<const char*>(records.data()), static_cast<long>(records.size()));
+    testsupport::writeDrawingFile(scratch.file(name), drawing::header(), records);
   }
   static std::vector<uint8_t> bytesOf(const std::vector<StoredRecord>& records) {
-    std::vector<uint8_t> bytes;
-    for (const StoredRecord& r : records) {
-      if (r.tag == drawing::PointTag) drawing::appendTagged(bytes, r.point);
-      if (r.tag == drawing::ArcTag) drawing::appendTagged(bytes, r.arc);
-    }
-    return bytes;
+    return testsupport::recordBytes(records);
   }
   std::vector<uint8_t> hostBytes(const std::string& name) const {
     std::ifstream in(scratch.file(name), std::ios::binary);

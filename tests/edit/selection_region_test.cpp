@@ -4,7 +4,6 @@
 // leaves and takes away.
 #include "edit/selection_region.h"
 
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "platform/graphics.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
@@ -232,20 +232,7 @@ class PickRegionTest : public ::testing::Test {
   void TearDown() override { testsupport::stopHeadless(); }
 
   void start(const std::string& script) {
-    ASSERT_TRUE(testsupport::startHeadless(script));
-    gfx::initGraph();
-    ui::initInput();
-    ui::initPopups();
-    ui::initMainScreen();
-    ui::MouseInit();
-    drawing::init();
-    drawing::initStream();
-    settings::init();
-    app::initWorkingFiles();
-    view::initViewState();
-    view::initPlot();
-    view::initRedraw();
-    view::initZoom();
+    ASSERT_TRUE(testsupport::startProgramSession(script));
     ASSERT_TRUE(dos::mapDrive('T', folder.path()));
     app::drawingName() = "T:\\DRAW";
     writeDrawing();
@@ -260,24 +247,11 @@ class PickRegionTest : public ::testing::Test {
   }
 
   void writeDrawing() const {
-    drawing::DrawingHeader header = drawing::DefaultHeader;
-    header.offsetX = 0;
-    header.offsetY = 0;
-    header.drawnBox = drawing::EmptyBox1e35;
-    header.fullBox = drawing::EmptyBox1e35;
+    drawing::DrawingHeader header = testsupport::plainHeader();
     header.colourUsed = {1, 1, 0, 1, 0, 0, 0, 0, 0};
-    std::vector<uint8_t> records;
-    for (const StoredRecord& r : kDrawing) {
-      drawing::addPointToBoxes(header, r.point.x, r.point.y, r.point.pen);
-      drawing::appendTagged(records, r.point);
-    }
-    header.recordCount = static_cast<int32_t>(kDrawing.size());
-    const auto head = drawing::encodeHeader(header);
-    std::ofstream out(folder.file("DRAW.CWV"), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(head.data()),
-              static_cast<std::streamsize>(head.size()));
-    out.write(reinterpret_cast<const char*>(records.data()),
-              static_cast<std::streamsize>(records.size()));
+    testsupport::writeDrawingFile(folder.file("DRAW.CWV"),
+                                  testsupport::headerWithRecords(header, kDrawing),
+                                  testsupport::recordBytes(kDrawing));
   }
 
   // Area pixels in drawing units, with the view as it stands.

@@ -28,6 +28,7 @@
 #include "platform/headless/headless.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
@@ -62,8 +63,7 @@ class FileMenuTest : public ::testing::Test {
   void start(const std::string& script) {
     ASSERT_TRUE(testsupport::startHeadless(script));
     ASSERT_EQ(dos::changeDirectory(dos::dosPathOf(folder_.path())), dos::kOk);
-    app::initModules();
-    gfx::initGraph();  // VGA, 640 x 480
+    testsupport::resetProgramModules();  // VGA, 640 x 480
     ui::MouseInit();
     ui::ClearScreen(ui::ClearAndDrawFrame);
   }

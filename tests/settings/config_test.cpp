@@ -15,6 +15,7 @@
 #include "drawing/format.h"
 #include "platform/dos_files.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ using Bytes = std::vector<uint8_t>;
 // A buffer of `size` bytes that differ from their neighbours and from a
 // plain count, so that a field read from or written to the wrong place shows.
 Bytes distinctiveBytes(std::size_t size) {
-  Bytes data(size);
-  uint32_t seed = 0x2545F491;
-  for (uint8_t& byte : data) {
-    seed = seed * 1103515245 + 12345;
-    byte = static_cast<uint8_t>(seed >> 16);
-  }
-  return data;
+  return testsupport::distinctiveBytes(size, 0x2545F491);
 }
 
 Bytes textBytes(std::string_view text) {

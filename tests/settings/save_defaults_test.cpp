@@ -17,6 +17,7 @@
 #include "platform/graphics.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "ui/input.h"
 #include "ui/popup.h"
 
@@ -27,12 +28,7 @@ using Bytes = std::vector<uint8_t>;
 class SaveDefaultsTest : public ::testing::Test {
  protected:
   void start(const std::string& script) {
-    ASSERT_TRUE(testsupport::startHeadless(script));
-    gfx::initGraph();  // VGA, 640 x 480
-    ui::initInput();
-    ui::initPopups();
-    ui::MouseInit();
-    settings::init();
+    ASSERT_TRUE(testsupport::startProgramSession(script));  // VGA, 640 x 480
     settings::record() = settings::recordFromDefaults("C:\\JOBS", "");
     settings::setConfigPath(dos::dosPathOf(folder_.path()) + "\\CWV.CFG");
     // Something under the popup to put back.

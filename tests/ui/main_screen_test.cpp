@@ -17,6 +17,7 @@
 #include "platform/graphics.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "ui/input.h"
 #include "ui/overlays.h"
 #include "ui/popup.h"
@@ -27,15 +28,7 @@ class MainScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testsupport::startHeadless());
-    gfx::initGraph();  // VGA, 640 x 480
-    ui::initInput();
-    ui::initMainScreen();
-    ui::initOverlays();
-    ui::initPopups();
-    drawing::init();
-    settings::init();
-    app::initMainLoop();
-    app::initWorkingFiles();
+    testsupport::resetProgramModules();  // VGA, 640 x 480
   }
   void TearDown() override { testsupport::stopHeadless(); }
 

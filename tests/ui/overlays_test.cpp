@@ -14,6 +14,7 @@
 #include "platform/graphics.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "view/view_state.h"
@@ -24,13 +25,7 @@ class OverlaysTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testsupport::startHeadless());
-    gfx::initGraph();  // VGA, 640 x 480
-    ui::initInput();
-    ui::initMainScreen();
-    ui::initOverlays();
-    drawing::init();
-    settings::init();
-    view::initViewState();
+    testsupport::resetProgramModules();  // VGA, 640 x 480
     // Drawn geometry from (1, 1) to (4, 2); moves reach (0, 0) and (5, 3).
     drawing::DrawingHeader& header = drawing::header();
     header.drawnBox = {1.0f, 1.0f, 4.0f, 2.0f};

@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "ui/input.h"
 
 namespace {
@@ -22,11 +23,7 @@ using Pixels = std::vector<uint8_t>;
 class PopupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(testsupport::startHeadless());
-    gfx::initGraph();  // VGA, 640 x 480
-    ui::initInput();
-    ui::initPopups();
-    ui::MouseInit();
+    ASSERT_TRUE(testsupport::startProgramSession());  // VGA, 640 x 480
   }
   void TearDown() override { testsupport::stopHeadless(); }
 

@@ -14,6 +14,7 @@
 #include "platform/graphics.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "ui/input.h"
 #include "view/redraw.h"
 #include "view/view_state.h"
@@ -29,14 +30,7 @@ class PlotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testsupport::startHeadless());
-    gfx::initGraph();  // VGA, 640 x 480
-    ui::initInput();
-    drawing::init();
-    drawing::initStream();
-    settings::init();
-    view::initViewState();
-    view::initPlot();
-    view::initRedraw();
+    testsupport::resetProgramModules();  // VGA, 640 x 480
     view::ViewState& v = view::viewState();
     v.zoom = 10;
     drawing::header().nciBlock.toolDiameter = 1;

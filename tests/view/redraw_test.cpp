@@ -23,6 +23,7 @@
 #include "platform/png.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
@@ -54,47 +55,22 @@ class RedrawTest : public ::testing::Test {
   void TearDown() override { testsupport::stopHeadless(); }
 
   void start(const std::string& script = "") {
-    ASSERT_TRUE(testsupport::startHeadless(script));
-    gfx::initGraph();  // VGA, 640 x 480
-    ui::initInput();
-    ui::initPopups();
-    ui::initMainScreen();
-    ui::MouseInit();
-    drawing::init();
-    drawing::initStream();
-    settings::init();
-    app::initWorkingFiles();
-    view::initViewState();
-    view::initPlot();
-    view::initRedraw();
+    ASSERT_TRUE(testsupport::startProgramSession(script));  // VGA, 640 x 480
+    // The redraw on its own: no screen hooks around it (a test sets the
+    // ones it needs), and a header that cannot be read left to the redraw.
+    view::setRedrawScreenHooks({});
+    app::setFatalErrorHook(nullptr);
     ASSERT_TRUE(dos::mapDrive('T', folder.path()));
     app::drawingName() = "T:\\DRAW";
   }
 
   // The header with the boxes of the records and their count.
   static drawing::DrawingHeader headerFor(const std::vector<StoredRecord>& records) {
-    drawing::DrawingHeader header = drawing::DefaultHeader;
-    header.offsetX = 0;
-    header.offsetY = 0;
-    header.drawnBox = drawing::EmptyBox1e35;
-    header.fullBox = drawing::EmptyBox1e35;
-    for (const StoredRecord& r : records) {
-      if (r.tag == drawing::PointTag)
-        drawing::addPointToBoxes(header, r.point.x, r.point.y, r.point.pen);
-      if (r.tag == drawing::ArcTag) drawing::addArcToBoxes(header, r.arc);
-    }
-    header.recordCount = static_cast<int32_t>(records.size());
-    return header;
+    return testsupport::headerWithRecords(testsupport::plainHeader(), records);
   }
   static Bytes fileBytes(const drawing::DrawingHeader& header,
                          const std::vector<StoredRecord>& records) {
-    const auto head = drawing::encodeHeader(header);
-    Bytes data(head.begin(), head.end());
-    for (const StoredRecord& r : records) {
-      if (r.tag == drawing::PointTag) drawing::appendTagged(data, r.point);
-      if (r.tag == drawing::ArcTag) drawing::appendTagged(data, r.arc);
-    }
-    return data;
+    return testsupport::drawingFileBytes(header, testsupport::recordBytes(records));
   }
   void writeFile(const Bytes& data) const {
     std::ofstream out(folder.file("DRAW.CWV"), std::ios::binary | std::ios::trunc);

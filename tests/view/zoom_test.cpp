@@ -3,7 +3,6 @@
 // with unzoom, and the rubber-band box.
 #include "view/zoom.h"
 
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "platform/input.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
@@ -62,20 +62,7 @@ class ZoomTest : public ::testing::Test {
 
   // The rectangle loaded and shown fitted, as after the File menu.
   void start(const std::string& script) {
-    ASSERT_TRUE(testsupport::startHeadless(script));
-    gfx::initGraph();
-    ui::initInput();
-    ui::initPopups();
-    ui::initMainScreen();
-    ui::MouseInit();
-    drawing::init();
-    drawing::initStream();
-    settings::init();
-    app::initWorkingFiles();
-    view::initViewState();
-    view::initPlot();
-    view::initRedraw();
-    view::initZoom();
+    ASSERT_TRUE(testsupport::startProgramSession(script));
     ASSERT_TRUE(dos::mapDrive('T', folder.path()));
     app::drawingName() = "T:\\DRAW";
     writeDrawing();
@@ -86,23 +73,10 @@ class ZoomTest : public ::testing::Test {
   }
 
   void writeDrawing() const {
-    drawing::DrawingHeader header = drawing::DefaultHeader;
-    header.offsetX = 0;
-    header.offsetY = 0;
-    header.drawnBox = drawing::EmptyBox1e35;
-    header.fullBox = drawing::EmptyBox1e35;
-    std::vector<uint8_t> records;
-    for (const StoredRecord& r : kRectangle) {
-      drawing::addPointToBoxes(header, r.point.x, r.point.y, r.point.pen);
-      drawing::appendTagged(records, r.point);
-    }
-    header.recordCount = static_cast<int32_t>(kRectangle.size());
-    const auto head = drawing::encodeHeader(header);
-    std::ofstream out(folder.file("DRAW.CWV"), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(head.data()),
-              static_cast<std::streamsize>(head.size()));
-    out.write(reinterpret_cast<const char*>(records.data()),
-              static_cast<std::streamsize>(records.size()));
+    testsupport::writeDrawingFile(
+        folder.file("DRAW.CWV"),
+        testsupport::headerWithRecords(testsupport::plainHeader(), kRectangle),
+        testsupport::recordBytes(kRectangle));
   }
 
   // A box in area pixels as a window in drawing units, seen with the view

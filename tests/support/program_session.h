@@ -1,0 +1,51 @@
+// The program's modules started the way the program starts them, inside a
+// headless test session, and the drawing files and byte patterns that many
+// tests build their cases from.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "drawing/format.h"
+#include "platform/platform.h"
+
+namespace testsupport {
+
+// Graphics opened (VGA, 640 x 480) and every program module reset in the
+// program's own order, with the hooks between them connected as the
+// program connects them. A test that wants a hook of its own sets it after
+// this.
+void resetProgramModules();
+
+// A headless session running `script`, the modules reset as above and the
+// mouse initialised: the screen as the program has it before a drawing is
+// loaded. Fails the test (and answers false) when the script does not
+// parse.
+bool startProgramSession(const std::string& script = "",
+                         const platform::Options& options = platform::Options{});
+
+// The template header with no pending offset and boxes that hold nothing
+// yet: the start of a drawing made from records.
+drawing::DrawingHeader plainHeader();
+// `header` with the boxes of `records` added to its own and their count.
+drawing::DrawingHeader headerWithRecords(drawing::DrawingHeader header,
+                                         const std::vector<drawing::StoredRecord>& records);
+// The records' tags and bodies as they stand in a drawing file.
+std::vector<uint8_t> recordBytes(const std::vector<drawing::StoredRecord>& records);
+
+// The bytes of a drawing file: the encoded header followed by `records`
+// (tags and bodies as they stand in the file).
+std::vector<uint8_t> drawingFileBytes(const drawing::DrawingHeader& header,
+                                      const std::vector<uint8_t>& records);
+// The same bytes written to the host file `hostPath`, replacing it.
+void writeDrawingFile(const std::string& hostPath, const drawing::DrawingHeader& header,
+                      const std::vector<uint8_t>& records);
+
+// `size` bytes with no pattern a codec could hide a fault behind: a
+// linear congruential sequence started from `seed`, so that every field's
+// bytes differ from its neighbours'.
+std::vector<uint8_t> distinctiveBytes(std::size_t size, uint32_t seed);
+
+}  // namespace testsupport
