@@ -2,10 +2,13 @@
 // side in the same run with the floor: the same file read byte by byte
 // through a 64 KB buffer doing nothing else. Two generated files of tens of
 // MB with comma-separated coordinates: many short PU/PD/PA instructions,
-// and one single PD instruction as long as the file. Also the process's
-// resident memory around each import, which must not grow with the file.
+// and one single PD instruction as long as the file. Also the import's
+// reader alone on the same file (to tell the reading from the rest), and the
+// process's resident memory around each import, which must not grow with
+// the file.
 //
-//   import_bench [--quick]     (--quick: a tenth of each size)
+//   import_bench [--quick] [many|one]
+//     --quick: a tenth of each size; a file's first word: that file only
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,8 +23,10 @@
 
 #include "drawing/format.h"
 #include "drawing/hpgl_import.h"
+#include "drawing/hpgl_reader.h"
 #include "drawing/stream.h"
 #include "platform/dos_files.h"
+#include "platform/file_stream.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -165,6 +170,36 @@ void readFloor(const std::string& dosPath) {
   floorSum += sum;
 }
 
+// The import's reader alone, through the same buffered stream and pieces
+// as the import, into a sink that only sums what it is given: how much of
+// the import's time is the reading.
+class SummingSink final : public drawing::HpglSink {
+ public:
+  void penUp(bool) override { ++instructions; }
+  void penDown(bool) override { ++instructions; }
+  void plotAbsolute() override { ++instructions; }
+  void plotRelative() override { ++instructions; }
+  void selectPen(uint8_t pen) override { instructions += pen; }
+  void coordinate(float x, float y) override { sum += static_cast<double>(x) - y; }
+  bool endInstruction() override { return true; }
+  double sum = 0.0;
+  uint64_t instructions = 0;
+};
+double readerSum = 0.0;
+void readOnly(const std::string& dosPath) {
+  dos::FileStream file;
+  if (file.open(dosPath, dos::FileStream::Mode::Read, 65280) != dos::kOk) return;
+  drawing::HpglReader reader;
+  SummingSink sink;
+  std::vector<uint8_t> piece(4096);
+  uint32_t got = 0;
+  while (file.read(piece.data(), static_cast<uint32_t>(piece.size()), got) == dos::kOk && got > 0) {
+    reader.feed(std::span<const uint8_t>(piece.data(), got), sink);
+  }
+  reader.finish(sink);
+  readerSum += sink.sum + static_cast<double>(sink.instructions);
+}
+
 int32_t recordsWritten = 0;
 void importOnce(const std::string& dosPath) {
   const drawing::ImportResult result = drawing::ImportPlotFile(dosPath, "T:\\BENCH");
@@ -216,7 +251,15 @@ struct PlotFile {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::string_view(argv[1]) == "--quick";
+  bool quick = false;
+  std::string_view only;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--quick") {
+      quick = true;
+    } else {
+      only = argv[i];
+    }
+  }
   const uint64_t scale = quick ? 10 : 1;
   std::string folder = (std::filesystem::temp_directory_path() / "cwbXXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) return 1;
@@ -226,22 +269,26 @@ int main(int argc, char** argv) {
       {"many instructions", writeManyInstructions, 40'000'000 / scale},
       {"one instruction", writeOneInstruction, 30'000'000 / scale},
   };
-  std::printf("%-18s %9s %10s %11s %12s %11s %8s %12s\n", "plot file", "MB", "records",
-              "floor MB/s", "import MB/s", "records/s", "ratio", "RSS KB");
+  std::printf("%-18s %9s %10s %11s %12s %11s %8s %12s %7s %12s\n", "plot file", "MB", "records",
+              "floor MB/s", "import MB/s", "records/s", "ratio", "reader MB/s", "ratio", "RSS KB");
   for (const PlotFile& f : files) {
+    if (!only.empty() && !std::string_view(f.name).starts_with(only)) continue;
     if (!f.write(folder + "/BENCH.PLT", f.bytes)) return 1;
     const std::string dosPath = "T:\\BENCH.PLT";
     const double megabytes =
         static_cast<double>(std::filesystem::file_size(folder + "/BENCH.PLT")) / 1e6;
     const double floor = bestSeconds([&] { readFloor(dosPath); });
+    const double reader = bestSeconds([&] { readOnly(dosPath); });
     const long rssBefore = residentKb();
     const double import = bestSeconds([&] { importOnce(dosPath); });
     const long rssAfter = residentKb();
-    std::printf("%-18s %9.1f %10d %11.0f %12.0f %11.0f %8.2f %5ld->%ld\n", f.name, megabytes,
-                recordsWritten, megabytes / floor, megabytes / import, recordsWritten / import,
-                import / floor, rssBefore, rssAfter);
+    std::printf("%-18s %9.1f %10d %11.0f %12.0f %11.0f %8.2f %12.0f %7.2f %5ld->%ld\n", f.name,
+                megabytes, recordsWritten, megabytes / floor, megabytes / import,
+                recordsWritten / import, import / floor, megabytes / reader, reader / floor,
+                rssBefore, rssAfter);
   }
-  std::printf("(floor checksum %llu)\n", static_cast<unsigned long long>(floorSum));
+  std::printf("(floor checksum %llu, reader sum %g)\n", static_cast<unsigned long long>(floorSum),
+              readerSum);
   std::filesystem::remove_all(folder);
   platform::stop(0);
   return 0;

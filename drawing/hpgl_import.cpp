@@ -138,16 +138,16 @@ class Preview {
     if (stepX <= 2 && stepY <= 2 && copyMode_ && inRange(x) && inRange(y)) {
       // A step of at most one pixel, the usual one in dense curves, drawn
       // pixel by pixel with the pixels the line would give: a move draws
-      // none (its dash pattern starts with two gaps), a cut its two ends,
-      // the first of which has its colour already when the cut before
-      // ended there in the same colour.
+      // none (its dash pattern starts with two gaps), a cut its two ends.
+      // The first has its colour already when the cut before ended there
+      // in the same colour. The second is drawn even when it is the first
+      // (the pen stayed on its pixel), which has its colour by then: a
+      // test for that would be mispredicted about as often as it is made.
       if (cut) {
         if (!lastWasCut_ || lastColour_ != colour) {
           gfx::putPixel(static_cast<int>(previousX_), static_cast<int>(previousY_), colour);
         }
-        if (stepX != 1 || stepY != 1) {
-          gfx::putPixel(static_cast<int>(x), static_cast<int>(y), colour);
-        }
+        gfx::putPixel(static_cast<int>(x), static_cast<int>(y), colour);
       }
     } else {
       if (cut != cutStyle_ || !styleSet_) {

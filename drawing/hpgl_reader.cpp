@@ -3,6 +3,7 @@
 // list into pairs at its commas while the bytes go by.
 #include "drawing/hpgl_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -59,6 +60,24 @@ float unitsOf(uint64_t digits, bool negative) {
   return negative ? -value : value;
 }
 
+// The usual field: a few digits with or without a sign, then a comma.
+// Answers where the bytes go on after the comma and gives the field's
+// value; answers nullptr when the field is anything else or may go on past
+// `end`.
+const uint8_t* readPlainField(const uint8_t* p, const uint8_t* end, float& value) {
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  const uint8_t* const firstDigit = p;
+  const uint8_t* const digitsEnd = firstDigit + std::min(end - firstDigit, kPlainFieldDigits);
+  uint64_t digits = 0;
+  while (p < digitsEnd && classOf(*p) == CharClass::Digit) {
+    digits = digits * 10 + static_cast<uint64_t>(*p++ - '0');
+  }
+  if (p == firstDigit || p == end || *p != ',') return nullptr;
+  value = unitsOf(digits, negative);
+  return p + 1;
+}
+
 }  // namespace
 
 void HpglReader::startInstruction() {
@@ -103,21 +122,28 @@ void HpglReader::endField(float value, HpglSink& sink) {
   commaSeen_ = true;
 }
 
-// The usual field, a few digits with or without a sign and then a comma,
-// read in one go. Answers where the bytes go on: past the comma, or where
-// `p` was when the field is anything else (then read byte by byte).
-const uint8_t* HpglReader::readPlainField(const uint8_t* p, const uint8_t* end, HpglSink& sink) {
-  const uint8_t* q = p;
-  const bool negative = q < end && *q == '-';
-  if (q < end && (*q == '-' || *q == '+')) ++q;
-  const uint8_t* const firstDigit = q;
-  uint64_t digits = 0;
-  while (q < end && q - firstDigit < kPlainFieldDigits && classOf(*q) == CharClass::Digit) {
-    digits = digits * 10 + static_cast<uint64_t>(*q++ - '0');
+// The coordinate list as the usual files have it, plain fields one after
+// the other, read in one go with the pair in progress held in locals.
+// Answers where the bytes go on: at the first field that is not plain,
+// which is then read byte by byte.
+const uint8_t* HpglReader::readPlainFields(const uint8_t* p, const uint8_t* end, HpglSink& sink) {
+  bool pendingX = pendingX_;
+  float x = x_;
+  float value = 0.0f;
+  const uint8_t* const start = p;
+  while (const uint8_t* const next = readPlainField(p, end, value)) {
+    p = next;
+    if (pendingX) {
+      sink.coordinate(x, value);
+    } else {
+      x = value;
+    }
+    pendingX = !pendingX;
   }
-  if (q == firstDigit || q == end || *q != ',') return p;
-  endField(unitsOf(digits, negative), sink);
-  return q + 1;
+  if (p != start) commaSeen_ = true;
+  pendingX_ = pendingX;
+  x_ = x;
+  return p;
 }
 
 // The list's last field, at the end of the instruction. The pair waiting
@@ -218,8 +244,11 @@ std::size_t HpglReader::feed(std::span<const uint8_t> bytes, HpglSink& sink) {
       case Phase::List:
         while (p < end && !instructionEnds) {
           if (field_ == Field::Empty) {
-            p = readPlainField(p, end, sink);
-            if (p == end) break;
+            const uint8_t* const next = readPlainFields(p, end, sink);
+            if (next != p) {
+              p = next;
+              continue;
+            }
           }
           const uint8_t c = *p++;
           switch (classOf(c)) {

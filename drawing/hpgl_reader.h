@@ -68,7 +68,7 @@ class HpglReader {
   void endList(HpglSink& sink);
   void addHugeDigit(uint8_t c);
   void endField(float value, HpglSink& sink);
-  const uint8_t* readPlainField(const uint8_t* p, const uint8_t* end, HpglSink& sink);
+  const uint8_t* readPlainFields(const uint8_t* p, const uint8_t* end, HpglSink& sink);
   float fieldValue() const;
   void startField();
   void startInstruction();

@@ -25,6 +25,11 @@ constexpr int kMaxRadius = 32767;
 // pixel (4 or 8) and a spare byte.
 constexpr size_t kImageHeaderBytes = 6;
 
+// The pixels a primitive may touch, in screen coordinates, inclusive.
+struct Clip {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+};
+
 struct State {
   Adapter adapter = Adapter::Vga;
   bool svgaInstalled = false;
@@ -37,6 +42,9 @@ struct State {
   uint8_t colourMask = 15;  // pixel values kept: 4 bits, or 8 for 256 colours
   Framebuffer screen;
   ViewportSettings viewport;
+  // The clip of the viewport on the screen, kept with both (keepClip):
+  // every primitive needs it, a single pixel as much as a long line.
+  Clip clip;
   int colour = 15;
   int bkColour = 0;
   LineStyle lineStyle = LineStyle::Solid;
@@ -50,11 +58,6 @@ struct State {
   std::array<uint8_t, 16> palette = kDefaultPalette;
 };
 State state;
-
-// The pixels a primitive may touch, in screen coordinates, inclusive.
-struct Clip {
-  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
-};
 
 // What a line is drawn with.
 struct Pen {
@@ -143,11 +146,17 @@ Clip screenClip() {
   return Clip{0, 0, state.screen.width - 1, state.screen.height - 1};
 }
 
-Clip drawingClip() {
+// Recomputes the clip after a change of the viewport or of the screen.
+void keepClip() {
   const ViewportSettings& v = state.viewport;
-  if (!v.clip) return screenClip();
-  return Clip{std::max(v.x1, 0), std::max(v.y1, 0), std::min(v.x2, state.screen.width - 1),
-              std::min(v.y2, state.screen.height - 1)};
+  state.clip =
+      v.clip ? Clip{std::max(v.x1, 0), std::max(v.y1, 0), std::min(v.x2, state.screen.width - 1),
+                    std::min(v.y2, state.screen.height - 1)}
+             : screenClip();
+}
+
+const Clip& drawingClip() {
+  return state.clip;
 }
 
 // Relative moves saturate instead of overflowing.
@@ -171,6 +180,60 @@ int64_t ceilDiv(__int128 a, __int128 b) {
   return -floorDiv(-a, b);
 }
 
+// Lines of more steps than this are drawn by computing each pixel's place
+// directly (drawSteps): the long moves of a preview, dashed, are most of
+// its pixels. Shorter ones are walked (Bresenham), which needs no division
+// to start.
+constexpr int64_t kWalkedSteps = 16;
+// The direct computation counts the minor offset in fixed point with this
+// many fraction bits, exact for up to kDirectSteps steps (see drawSteps);
+// no clip is that long, but a longer line would be walked.
+constexpr int kFractionBits = 48;
+constexpr int64_t kDirectSteps = 4096;
+
+// ceil(a * 2^48 / b), for 0 <= a <= b < 2^40.
+uint64_t fixedRatio(int64_t a, int64_t b) {
+  const auto divisor = static_cast<uint64_t>(b);
+  if (a < (int64_t{1} << 15)) {  // a * 2^48 stays below 2^63
+    return ((static_cast<uint64_t>(a) << kFractionBits) + divisor - 1) / divisor;
+  }
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(a) << kFractionBits;
+  return static_cast<uint64_t>((scaled + divisor - 1) / divisor);
+}
+
+// A line's pixels from the first step drawn (step 0 here), whose error
+// term is r: step i lies i steps along the major axis and floor((2im + r)
+// / 2n) along the minor axis, the offset the Bresenham walk reaches.
+struct DirectLine {
+  int64_t at = 0;         // the framebuffer index of step 0
+  int64_t majorStep = 0;  // the index change of a step along the major axis
+  int64_t minorStep = 0;  // and of one along the minor axis
+  uint64_t slope = 0;     // ceil(2^48 m / n)
+  uint64_t start = 0;     // ceil(2^48 r / 2n)
+};
+
+// Draws steps i, i + stride, i + 2 stride ... of the line up to `count`.
+// The minor offset of step i is taken as (i * slope + start) >> 48. With
+// slope and start rounded up, that sum exceeds 2^48 (2im + r) / 2n by less
+// than i + 1; an exact quotient lies at least 1/2n below the next whole
+// number, so the offsets agree while 2n (i + 1) <= 2^48, which holds for
+// every line: n < 2^34 in screen coordinates and i < kDirectSteps = 2^12.
+// No step depends on the one before: there is no carry to mispredict, and a
+// dashed line walks past none of its gaps.
+void drawSteps(uint8_t* pixels, const DirectLine& line, int64_t i, int64_t stride, int64_t count,
+               const Pen& pen) {
+  const uint8_t colour = pen.colour;
+  const bool exclusiveOr = pen.exclusiveOr;
+  uint64_t sum = static_cast<uint64_t>(i) * line.slope + line.start;
+  const uint64_t sumStep = static_cast<uint64_t>(stride) * line.slope;
+  int64_t major = line.at + i * line.majorStep;
+  const int64_t majorStride = stride * line.majorStep;
+  for (; i < count; i += stride, sum += sumStep, major += majorStride) {
+    uint8_t& pixel = pixels[major + static_cast<int64_t>(sum >> kFractionBits) * line.minorStep];
+    pixel = exclusiveOr ? pixel ^ colour : colour;
+  }
+}
+
 // A Bresenham line in screen coordinates. The pixels are computed from the
 // end point with the smaller major coordinate, so a line and its reverse
 // cover the same pixels; the pattern still starts at (xa, ya) with bit 15
@@ -183,8 +246,6 @@ void plotLine(int64_t xa, int64_t ya, int64_t xb, int64_t yb, const Pen& pen, En
   // (u, v) are the major and minor coordinates.
   int64_t u0 = majorX ? xa : ya, v0 = majorX ? ya : xa;
   int64_t u1 = majorX ? xb : yb, v1 = majorX ? yb : xb;
-  const int64_t uMin = majorX ? clip.x1 : clip.y1, uMax = majorX ? clip.x2 : clip.y2;
-  const int64_t vMin = majorX ? clip.y1 : clip.x1, vMax = majorX ? clip.y2 : clip.x2;
   const bool reversed = u1 < u0;
   if (reversed) {
     std::swap(u0, u1);
@@ -194,12 +255,8 @@ void plotLine(int64_t xa, int64_t ya, int64_t xb, int64_t yb, const Pen& pen, En
   const int64_t m = std::llabs(v1 - v0);
   const int64_t vStep = v1 >= v0 ? 1 : -1;
 
-  int64_t first = std::max<int64_t>(0, uMin - u0);
-  int64_t last = std::min<int64_t>(n, uMax - u0);
-  if (ends == Ends::Skip) {
-    first = std::max<int64_t>(first, 1);
-    last = std::min<int64_t>(last, n - 1);
-  }
+  int64_t first = ends == Ends::Skip ? 1 : 0;
+  int64_t last = ends == Ends::Skip ? n - 1 : n;
   // Most lines lie wholly inside the clip: then every step is drawn and the
   // sums below stay small.
   const bool inside = xa >= clip.x1 && xa <= clip.x2 && xb >= clip.x1 && xb <= clip.x2 &&
@@ -207,6 +264,10 @@ void plotLine(int64_t xa, int64_t ya, int64_t xb, int64_t yb, const Pen& pen, En
   // The minor offset at step j is round(j * m / n), halves up:
   // floor((2jm + n) / 2n). It must lie in [k1, k2] to be inside the clip.
   if (!inside) {
+    const int64_t uMin = majorX ? clip.x1 : clip.y1, uMax = majorX ? clip.x2 : clip.y2;
+    const int64_t vMin = majorX ? clip.y1 : clip.x1, vMax = majorX ? clip.y2 : clip.x2;
+    first = std::max<int64_t>(first, uMin - u0);
+    last = std::min<int64_t>(last, uMax - u0);
     const int64_t k1 = vStep > 0 ? vMin - v0 : v0 - vMax;
     const int64_t k2 = vStep > 0 ? vMax - v0 : v0 - vMin;
     if (m == 0) {
@@ -219,9 +280,12 @@ void plotLine(int64_t xa, int64_t ya, int64_t xb, int64_t yb, const Pen& pen, En
   }
   if (first > last) return;
 
+  // The Bresenham walk from step `first`: the minor offset there and the
+  // error term, 2jm + n modulo 2n. A line drawn from its first step (every
+  // line wholly inside the clip) starts at offset 0 with no division.
   const int64_t twoN = 2 * n, twoM = 2 * m;
-  int64_t offset = 0, remainder = 0;
-  if (n != 0) {
+  int64_t offset = 0, remainder = n;
+  if (first != 0) {
     if (inside) {
       const int64_t start = 2 * first * m + n;
       offset = start / twoN;
@@ -232,19 +296,45 @@ void plotLine(int64_t xa, int64_t ya, int64_t xb, int64_t yb, const Pen& pen, En
       remainder = static_cast<int64_t>(start % twoN);
     }
   }
-  uint8_t* pixels = state.screen.pixels.data();
+  // Pixels are found by their index in the framebuffer.
   const int64_t width = state.screen.width;
-  for (int64_t j = first; j <= last; ++j) {
-    const int64_t index = reversed ? n - j : j;
-    if ((pen.pattern >> (15 - (index & 15))) & 1) {
-      const int64_t u = u0 + j, v = v0 + vStep * offset;
-      uint8_t& pixel = majorX ? pixels[v * width + u] : pixels[u * width + v];
-      pixel = pen.exclusiveOr ? pixel ^ pen.colour : pen.colour;
+  const int64_t majorStep = majorX ? 1 : width;
+  const int64_t minorStep = majorX ? vStep * width : vStep;
+  const int64_t u = u0 + first, v = v0 + vStep * offset;
+  int64_t at = majorX ? v * width + u : u * width + v;
+  const int64_t count = last - first + 1;
+  // The pattern bit of a step, counted from (xa, ya).
+  int64_t index = reversed ? n - first : first;
+  const int64_t indexStep = reversed ? -1 : 1;
+  const uint16_t pattern = pen.pattern;
+  const auto patternBit = [pattern](int64_t i) { return (pattern >> (15 - (i & 15))) & 1; };
+  uint8_t* const pixels = state.screen.pixels.data();
+
+  if (count > kWalkedSteps && count <= kDirectSteps) {
+    const DirectLine line{at, majorStep, minorStep, fixedRatio(m, n), fixedRatio(remainder, twoN)};
+    if (pattern == 0xFFFF) {
+      drawSteps(pixels, line, 0, 1, count, pen);
+      return;
     }
+    // Every 16th step has the same pattern bit: the steps of each set bit
+    // are drawn together, and those of the clear bits not looked at.
+    for (int64_t i = 0; i < 16; ++i, index += indexStep) {
+      if (patternBit(index)) drawSteps(pixels, line, i, 16, count, pen);
+    }
+    return;
+  }
+  const uint8_t colour = pen.colour;
+  const bool exclusiveOr = pen.exclusiveOr;
+  for (int64_t i = 0; i < count; ++i, index += indexStep) {
+    if (patternBit(index)) {
+      uint8_t& pixel = pixels[at];
+      pixel = exclusiveOr ? pixel ^ colour : colour;
+    }
+    at += majorStep;
     remainder += twoM;
-    if (remainder >= twoN && twoN > 0) {
+    if (remainder >= twoN) {
       remainder -= twoN;
-      ++offset;
+      at += minorStep;
     }
   }
 }
@@ -358,6 +448,7 @@ void openMode(int driver, int mode, int width, int height) {
   state.screen.pixels.assign(static_cast<size_t>(width) * height, 0);
   state.screen.generation = generation;
   state.viewport = ViewportSettings{0, 0, width - 1, height - 1, true};
+  keepClip();
   state.colour = state.maxColour;
   state.bkColour = 0;
   state.lineStyle = LineStyle::Solid;
@@ -379,6 +470,7 @@ void closeScreen() {
   state.mode = 0;
   state.screen = Framebuffer{};
   state.screen.generation = generation + 1;
+  keepClip();
 }
 
 // The bytes of the pixel data of a w x h block: two pixels a byte in the
@@ -475,6 +567,7 @@ void setViewport(int x1, int y1, int x2, int y2, bool clip) {
     return;
   }
   state.viewport = ViewportSettings{x1, y1, x2, y2, clip};
+  keepClip();
   state.currentX = 0;
   state.currentY = 0;
 }
@@ -500,6 +593,7 @@ void clearDevice() {
   requireOpen();
   std::fill(state.screen.pixels.begin(), state.screen.pixels.end(), uint8_t{0});
   state.viewport = ViewportSettings{0, 0, maxX(), maxY(), true};
+  keepClip();
   state.currentX = 0;
   state.currentY = 0;
   touch();
