@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -170,6 +171,49 @@ TEST_F(GraphicsTest, LinesDrawBothEndsAndOnePixelPerStepOfTheMajorAxis) {
     gfx::clearDevice();
     gfx::line(c.x2, c.y2, c.x1, c.y1);
     EXPECT_EQ(litPixels(), lit);
+  }
+}
+
+// The line rule written out plainly: pixels are walked from the end with the
+// smaller major coordinate, the minor offset at step j is j * m / n rounded
+// with halves up, and the pattern starts with its bit 15 at the first end
+// point given. The library's fast paths for long and dashed lines must give
+// exactly these pixels.
+std::set<Point> referenceLine(int xa, int ya, int xb, int yb, uint16_t pattern) {
+  const bool majorX = std::abs(xb - xa) >= std::abs(yb - ya);
+  int u0 = majorX ? xa : ya, v0 = majorX ? ya : xa;
+  int u1 = majorX ? xb : yb, v1 = majorX ? yb : xb;
+  const bool reversed = u1 < u0;
+  if (reversed) {
+    std::swap(u0, u1);
+    std::swap(v0, v1);
+  }
+  const int64_t n = u1 - u0, m = std::abs(v1 - v0);
+  const int step = v1 >= v0 ? 1 : -1;
+  std::set<Point> pixels;
+  for (int64_t j = 0; j <= n; ++j) {
+    const int64_t index = reversed ? n - j : j;
+    if (((pattern >> (15 - index % 16)) & 1) == 0) continue;
+    const int64_t offset = n == 0 ? 0 : (2 * j * m + n) / (2 * n);
+    const int u = u0 + static_cast<int>(j), v = v0 + step * static_cast<int>(offset);
+    pixels.insert(majorX ? Point{u, v} : Point{v, u});
+  }
+  return pixels;
+}
+
+TEST_F(GraphicsTest, LinesOfEveryLengthAndSlopeFollowTheLineRule) {
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<int> x(0, 639), y(0, 479);
+  for (const uint16_t pattern : {uint16_t{0xFFFF}, uint16_t{0x18E3}, uint16_t{0xCCCC}}) {
+    gfx::setLineStyle(pattern == 0xFFFF ? gfx::LineStyle::Solid : gfx::LineStyle::User, pattern, 1);
+    for (int i = 0; i < 150; ++i) {
+      const int x1 = x(random), y1 = y(random), x2 = x(random), y2 = y(random);
+      SCOPED_TRACE(::testing::Message() << std::hex << pattern << std::dec << " " << x1 << "," << y1
+                                        << " - " << x2 << "," << y2);
+      gfx::clearDevice();
+      gfx::line(x1, y1, x2, y2);
+      ASSERT_EQ(litPixels(), referenceLine(x1, y1, x2, y2, pattern));
+    }
   }
 }
 
