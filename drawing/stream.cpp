@@ -89,6 +89,15 @@ ArcRecord mappedArc(const CoordinateMapping& mapping, const uint8_t* body) {
 
 }  // namespace
 
+PointRecord storedPoint(const uint8_t* body) {
+  return {loadSingle(body + kPointXAt), loadSingle(body + kPointYAt), body[kPointPenAt]};
+}
+
+ArcRecord storedArc(const uint8_t* body) {
+  return {body[kArcTurnAt], loadPoint(body + kArcStartAt), loadPoint(body + kArcEndAt),
+          loadPoint(body + kArcCentreAt), body[kArcPenAt]};
+}
+
 DrawingStream::~DrawingStream() {
   close();
 }

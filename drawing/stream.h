@@ -131,6 +131,12 @@ class DrawingStream {
   OwnBox keepOwnBox_ = OwnBox::No;
 };
 
+// A record body as the file stores it, without the mapping, coded the way
+// the stream codes its own reads: for readers that map records themselves
+// (the redraw). `body` holds PointRecord::kSize or ArcRecord::kSize bytes.
+PointRecord storedPoint(const uint8_t* body);
+ArcRecord storedArc(const uint8_t* body);
+
 // The record every record loop works on, shared by the whole program: the
 // tag last read, the point or arc body, and the stored (unmapped) radius of
 // the last arc read.

@@ -281,11 +281,11 @@ RawRead readRawRecord(drawing::DrawingStream& stream) {
   if (tag == drawing::PointTag) {
     std::array<uint8_t, drawing::PointRecord::kSize> body{};
     stream.read(body.data(), static_cast<uint32_t>(body.size()));
-    drawing::currentPoint() = *drawing::decodePoint(body);
+    drawing::currentPoint() = drawing::storedPoint(body.data());
   } else if (tag == drawing::ArcTag) {
     std::array<uint8_t, drawing::ArcRecord::kSize> body{};
     stream.read(body.data(), static_cast<uint32_t>(body.size()));
-    drawing::currentArc() = *drawing::decodeArc(body);
+    drawing::currentArc() = drawing::storedArc(body.data());
   } else {
     return RawRead::BadTag;
   }
