@@ -30,6 +30,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/bench_support.h"
 #include "drawing/format.h"
 #include "drawing/stream.h"
 #include "edit/arc_conversion.h"
@@ -339,15 +340,6 @@ Converted conversionPass(const drawing::DrawingHeader& header, std::vector<Point
   return {s.output.pointsWritten(), s.output.arcsWritten()};
 }
 
-long peakResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  }
-  return -1;
-}
-
 bool startPlatform(const std::string& folder) {
   platform::Options options;
   options.headless = true;
@@ -387,14 +379,14 @@ int measure(const std::string& folder, int64_t segments) {
   gfx::setViewport(view::AreaLeft, view::AreaTop, gfx::maxX(), gfx::maxY(), true);
 
   std::vector<PointRecord> run(edit::RunBufferSlots);
-  const long startKb = peakResidentKb();
+  const long startKb = bench::peakResidentKb();
   const int repeats = segments >= 1'000'000 ? 3 : 5;
   int64_t copied = 0;
   Converted converted;
   const double floorSeconds = bestSeconds(repeats, [&] { copied = streamPass(header); });
   const double conversionSeconds =
       bestSeconds(repeats, [&] { converted = conversionPass(header, run); });
-  const long peakKb = peakResidentKb();
+  const long peakKb = bench::peakResidentKb();
 
   const edit::ConversionSettings& settings = edit::conversionSettings();
   const double tolerance = std::max(settings.arcTolerance, settings.jaggieTolerance);
@@ -431,13 +423,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::string made = folder.empty()
-                         ? (std::filesystem::temp_directory_path() / "cwaXXXXXX").string()
-                         : folder + "/cwaXXXXXX";
-  if (mkdtemp(made.data()) == nullptr) {
-    std::perror("arc_bench: mkdtemp");
-    return 1;
-  }
+  const std::string made = bench::makeScratchFolder(folder, "arc_bench");
+  if (made.empty()) return 1;
   std::printf(
       "segments/s (best of several runs); x = conversion time against the stream's read+write\n"
       "pass; reduction of the records against that pass's; worst = the largest distance of an\n"

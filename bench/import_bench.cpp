@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "drawing/format.h"
 #include "drawing/hpgl_import.h"
 #include "drawing/hpgl_reader.h"
@@ -210,36 +211,8 @@ void importOnce(const std::string& dosPath) {
   }
 }
 
-long residentKb() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * 4;
-}
-
 bool startPlatform(const std::string& folder) {
-  platform::Options options;
-  options.headless = true;
-  std::string error;
-  if (!platform::start(options, {}, headless::makeBackend({}), error)) {
-    std::fprintf(stderr, "import_bench: %s\n", error.c_str());
-    return false;
-  }
-  gfx::initGraph();  // VGA, 640 x 480
-  ui::initInput();
-  ui::initMainScreen();
-  ui::initMainScreenHooks();
-  ui::MouseInit();
-  settings::init();
-  drawing::init();
-  drawing::initStream();
-  drawing::initHpglImport();
-  view::initViewState();
-  if (!dos::mapDrive('T', folder)) {
-    std::fprintf(stderr, "import_bench: cannot map %s\n", folder.c_str());
-    return false;
-  }
-  return true;
+  return bench::startProgram("import_bench", folder);
 }
 
 struct PlotFile {
@@ -279,9 +252,9 @@ int main(int argc, char** argv) {
         static_cast<double>(std::filesystem::file_size(folder + "/BENCH.PLT")) / 1e6;
     const double floor = bestSeconds([&] { readFloor(dosPath); });
     const double reader = bestSeconds([&] { readOnly(dosPath); });
-    const long rssBefore = residentKb();
+    const long rssBefore = bench::residentKb();
     const double import = bestSeconds([&] { importOnce(dosPath); });
-    const long rssAfter = residentKb();
+    const long rssAfter = bench::residentKb();
     std::printf("%-18s %9.1f %10d %11.0f %12.0f %11.0f %8.2f %12.0f %7.2f %5ld->%ld\n", f.name,
                 megabytes, recordsWritten, megabytes / floor, megabytes / import,
                 recordsWritten / import, import / floor, megabytes / reader, reader / floor,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/working_files.h"
+#include "bench/bench_support.h"
 #include "drawing/format.h"
 #include "drawing/stream.h"
 #include "platform/dos_files.h"
@@ -162,38 +163,9 @@ void readPass() {
   stream.close();
 }
 
-long residentKb() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * 4;
-}
-
 bool startPlatform(const std::string& folder) {
-  platform::Options options;
-  options.headless = true;
-  std::string error;
-  if (!platform::start(options, {}, headless::makeBackend({}), error)) {
-    std::fprintf(stderr, "redraw_bench: %s\n", error.c_str());
-    return false;
-  }
-  gfx::initGraph();  // VGA, 640 x 480
-  ui::initInput();
-  ui::initPopups();
-  ui::initMainScreen();
-  ui::MouseInit();
-  drawing::init();
-  drawing::initStream();
-  settings::init();
-  app::initWorkingFiles();
-  view::initViewState();
-  view::initPlot();
-  view::initRedraw();
+  if (!bench::startProgram("redraw_bench", folder)) return false;
   settings::working().showMoveLines = true;
-  if (!dos::mapDrive('T', folder)) {
-    std::fprintf(stderr, "redraw_bench: cannot map %s\n", folder.c_str());
-    return false;
-  }
   app::drawingName() = "T:\\BENCH";
   return true;
 }
@@ -221,9 +193,9 @@ int main(int argc, char** argv) {
     long rssBefore = 0, rssAfter = 0;
     for (const uint8_t mode : {view::ShowPath, view::ShowEndpoints, view::ShowNone}) {
       view::viewState().showMode = mode;
-      rssBefore = residentKb();
+      rssBefore = bench::residentKb();
       perMode[mode] = bestSeconds(view::Redraw);
-      rssAfter = residentKb();
+      rssAfter = bench::residentKb();
     }
     const double n = d.count;
     std::printf("%-16s %9d %12.0f %12.0f %12.0f %12.0f %9.2f %4ld->%ld\n", d.name.c_str(), d.count,

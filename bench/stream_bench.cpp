@@ -26,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/bench_support.h"
 #include "drawing/format.h"
 #include "drawing/stream.h"
 #include "platform/dos_files.h"
@@ -172,14 +173,6 @@ int64_t streamCopy(const std::string& source, const std::string& destination) {
 }
 
 // The process's peak resident memory so far, in KB.
-long peakResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  }
-  return -1;
-}
 
 bool startPlatform(const std::string& folder) {
   platform::Options options;
@@ -213,7 +206,7 @@ int measure(const std::string& folder, int64_t count) {
   header.offsetX = 0.0f;
   header.offsetY = 0.0f;
   header.recordCount = static_cast<int32_t>(count);
-  const long startKb = peakResidentKb();
+  const long startKb = bench::peakResidentKb();
   const int repeats = count >= 10'000'000 ? 3 : 5;
   plainRead(source);  // the file into the page cache
   int64_t read = 0;
@@ -228,7 +221,7 @@ int measure(const std::string& folder, int64_t count) {
     drawing::recordIndex() = 0;
     written = streamCopy("T:\\BENCH.CWV", "T:\\COPY.CWV");
   });
-  const long peakKb = peakResidentKb();
+  const long peakKb = bench::peakResidentKb();
   std::filesystem::remove(copy);
   std::filesystem::remove(source);
   platform::stop(0);
@@ -264,13 +257,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::string made = folder.empty()
-                         ? (std::filesystem::temp_directory_path() / "cwsXXXXXX").string()
-                         : folder + "/cwsXXXXXX";
-  if (mkdtemp(made.data()) == nullptr) {
-    std::perror("stream_bench: mkdtemp");
-    return 1;
-  }
+  const std::string made = bench::makeScratchFolder(folder, "stream_bench");
+  if (made.empty()) return 1;
   std::printf("records/s (best of several runs); x = time against the plain pass\n");
   std::printf("%9s %12s %12s %7s %12s %12s %7s %9s %7s\n", "records", "plain read", "stream read",
               "x", "plain copy", "stream r+w", "x", "peak KB", "growth");
