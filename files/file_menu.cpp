@@ -143,40 +143,6 @@ void readChoice() {
 
 // --- Messages ---
 
-// A message about a file in a popup at the top left of the drawing area,
-// where the redraw puts its own: what went wrong, the file's name in
-// yellow, and a line asking for a key. It waits for a key or a click and
-// leaves no key behind.
-constexpr int kMessageLeft = 89;
-constexpr int kMessageTop = 29;
-constexpr int kMessageTextX = 3;
-constexpr int kMessageTextY = 3;
-constexpr int kMessageLineHeight = 10;
-constexpr int kCharWidth = 8;
-
-void showFileMessage(std::string_view what, std::string_view name) {
-  const int fit = (gfx::maxX() - 2 - kMessageLeft - 2 * kMessageTextX) / kCharWidth;
-  const auto maxChars = static_cast<std::size_t>(std::max(1, fit));
-  const std::string lines[] = {std::string(what.substr(0, maxChars)),
-                               std::string(name.substr(0, maxChars)), "Press a key."};
-  std::size_t longest = 0;
-  for (const std::string& line : lines) longest = std::max(longest, line.size());
-  const int width = static_cast<int>(longest) * kCharWidth + 2 * kMessageTextX;
-  const int height = static_cast<int>(std::size(lines)) * kMessageLineHeight + 1;
-  ui::OpenPopup(kMessageLeft, kMessageTop, kMessageLeft + width, kMessageTop + height);
-  ui::MouseHide();
-  for (std::size_t i = 0; i < std::size(lines); ++i) {
-    gfx::setColour(i == 1 ? gfx::YELLOW : gfx::WHITE);
-    gfx::outTextXY(kMessageTextX, kMessageTextY + static_cast<int>(i) * kMessageLineHeight,
-                   lines[i]);
-  }
-  ui::MouseShow();
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) ui::DiscardKey();
-  ui::currentKey().code = ui::KEY_NONE;
-  ui::ClosePopup();
-}
-
 // --- The current drawing ---
 
 // What Load and Import change of the current drawing before they know
@@ -242,10 +208,10 @@ bool showDrawingFile() {
   drawing::DrawingHeader header;
   switch (readDrawingHeader(path, header)) {
     case DrawingFile::CannotOpen:
-      showFileMessage("The drawing file cannot be opened:", path);
+      ui::ShowFileMessage("The drawing file cannot be opened:", path);
       return false;
     case DrawingFile::NotADrawing:
-      showFileMessage("This is not a drawing file:", path);
+      ui::ShowFileMessage("This is not a drawing file:", path);
       return false;
     case DrawingFile::Good:
       break;
@@ -306,7 +272,8 @@ void importChosenPlotFile(const CurrentDrawing& previous) {
   const drawing::ImportResult result = drawing::ImportPlotFile(sourceName(), app::drawingName());
   const ImportOutcome outcome = outcomeOf(result.status);
   if (!outcome.message.empty()) {
-    showFileMessage(outcome.message, outcome.aboutPlotFile ? sourceName() : app::drawingFilePath());
+    ui::ShowFileMessage(outcome.message,
+                        outcome.aboutPlotFile ? sourceName() : app::drawingFilePath());
   }
   if (outcome.nothingMade) {
     previous.restore();
@@ -492,7 +459,7 @@ bool LoadDrawingNamed(const std::string& name) {
   } else if (std::string_view(path).substr(dot) != app::DrawingExtension) {
     // The drawing is always its name followed by .CWV: a file of another
     // extension cannot be it.
-    showFileMessage("This is not a drawing file:", path);
+    ui::ShowFileMessage("This is not a drawing file:", path);
     return false;
   }
   const CurrentDrawing previous = CurrentDrawing::save();

@@ -2,8 +2,10 @@
 // and the about box's bouncing title.
 #include "ui/popup.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -427,6 +429,29 @@ void AnimateTitle(int x1, int y1, int x2, int y2) {
   setViewport(previous);
   if (editing) startFieldBlink();
   MouseShow();
+}
+
+void ShowFileMessage(std::string_view what, std::string_view name) {
+  constexpr int kLeft = 89, kTop = 29, kTextX = 3, kTextY = 3, kLineHeight = 10, kCharWidth = 8;
+  const int fit = (gfx::maxX() - 2 - kLeft - 2 * kTextX) / kCharWidth;
+  const auto maxChars = static_cast<std::size_t>(std::max(1, fit));
+  const std::string lines[] = {std::string(what.substr(0, maxChars)),
+                               std::string(name.substr(0, maxChars)), "Press a key."};
+  std::size_t longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  const int width = static_cast<int>(longest) * kCharWidth + 2 * kTextX;
+  const int height = static_cast<int>(std::size(lines)) * kLineHeight + 1;
+  OpenPopup(kLeft, kTop, kLeft + width, kTop + height);
+  MouseHide();
+  for (std::size_t i = 0; i < std::size(lines); ++i) {
+    gfx::setColour(i == 1 ? gfx::YELLOW : gfx::WHITE);
+    gfx::outTextXY(kTextX, kTextY + static_cast<int>(i) * kLineHeight, lines[i]);
+  }
+  MouseShow();
+  WaitForKeyOrClick();
+  if (KeyWaiting()) DiscardKey();
+  currentKey().code = KEY_NONE;
+  ClosePopup();
 }
 
 int popupDepth() {

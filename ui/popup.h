@@ -64,6 +64,12 @@ void CenterText(int width, int y, std::string_view text);
 // (x1, y1)-(x2, y2), until a key or a click; a waiting key is then read.
 void AnimateTitle(int x1, int y1, int x2, int y2);
 
+// A message about a file in a popup at the top left of the drawing area:
+// what went wrong, the file's name (or the record) in yellow, and a line
+// asking for a key. It waits for a key or a click and leaves no key behind
+// (CurrentKey is KEY_NONE afterwards).
+void ShowFileMessage(std::string_view what, std::string_view name);
+
 int popupDepth();
 int popupSkipped();
 // The slot of nesting level 1 to 6.

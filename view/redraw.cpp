@@ -45,7 +45,6 @@ constexpr int kHeldButtonStepMs = 25;
 constexpr int kJaggiePopupLeft = 89, kJaggiePopupTop = 29;
 constexpr int kJaggiePopupRight = 215, kJaggiePopupBottom = 40;
 constexpr int kPopupTextX = 3, kPopupTextY = 3;
-constexpr int kMessageLineHeight = 10;
 
 // The side-panel toggle rows, pressed while their display is on.
 struct Row {
@@ -71,30 +70,6 @@ void setAreaViewport() {
   gfx::setViewport(AreaLeft, AreaTop, gfx::maxX(), gfx::maxY(), true);
 }
 
-// A message about the drawing file in a popup in the drawing area; it waits
-// for a key or a click and leaves no key behind for the commands after it.
-void showFileMessage(std::string_view first, std::string_view second) {
-  const int maxChars = std::max(1, (gfx::maxX() - 2 - kJaggiePopupLeft - 2 * kPopupTextX) / 8);
-  const std::string lines[] = {std::string(first.substr(0, static_cast<size_t>(maxChars))),
-                               std::string(second.substr(0, static_cast<size_t>(maxChars))),
-                               "Press a key."};
-  size_t longest = 0;
-  for (const std::string& line : lines) longest = std::max(longest, line.size());
-  const int width = static_cast<int>(longest) * 8 + 2 * kPopupTextX;
-  const int height = static_cast<int>(std::size(lines)) * kMessageLineHeight + 1;
-  ui::OpenPopup(kJaggiePopupLeft, kJaggiePopupTop, kJaggiePopupLeft + width,
-                kJaggiePopupTop + height);
-  // The file's name or the record's number stands out in yellow.
-  for (size_t i = 0; i < std::size(lines); ++i) {
-    gfx::setColour(i == 1 ? gfx::YELLOW : gfx::WHITE);
-    gfx::outTextXY(kPopupTextX, kPopupTextY + static_cast<int>(i) * kMessageLineHeight, lines[i]);
-  }
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) ui::DiscardKey();
-  ui::currentKey().code = ui::KEY_NONE;
-  ui::ClosePopup();
-}
-
 // Opens the drawing file for the redraw's one reading stream and checks it
 // can hold a drawing; says what is wrong otherwise.
 bool openDrawingFile(drawing::DrawingStream& stream) {
@@ -102,12 +77,12 @@ bool openDrawingFile(drawing::DrawingStream& stream) {
   const uint32_t bufferBytes = drawing::redrawBufferBytes(memory::maxAvail());
   if (stream.open(name, drawing::DrawingStream::Mode::Read, bufferBytes) !=
       drawing::StreamStatus::Ok) {
-    showFileMessage("The drawing file cannot be opened:", name);
+    ui::ShowFileMessage("The drawing file cannot be opened:", name);
     return false;
   }
   if (stream.size() < drawing::RecordsStart) {
     stream.close();
-    showFileMessage("This is not a drawing file:", name);
+    ui::ShowFileMessage("This is not a drawing file:", name);
     return false;
   }
   return true;
@@ -259,8 +234,8 @@ void Redraw() {
   }
   ui::ShowEntityCount(drawing::header().recordCount);
   if (badRecord != 0) {
-    showFileMessage("The drawing file is damaged at record",
-                    std::to_string(badRecord) + ": the rest is not shown.");
+    ui::ShowFileMessage("The drawing file is damaged at record",
+                        std::to_string(badRecord) + ": the rest is not shown.");
   }
   if (state.showJaggies) showJaggieCount();
   if (state.incrementalRedraw) {
