@@ -222,23 +222,13 @@ const std::vector<StoredRecord> kDrawing = {
     point(0, 80, 1), point(0, 0, 1), point(100, 80, 3), point(0, 0, 0),
 };
 
-void clearArea(int) {
-  gfx::setViewport(view::AreaLeft, view::AreaTop, gfx::maxX(), gfx::maxY(), true);
-  gfx::clearViewport();
-}
-
 class PickRegionTest : public ::testing::Test {
  protected:
   void TearDown() override { testsupport::stopHeadless(); }
 
   void start(const std::string& script) {
     ASSERT_TRUE(testsupport::startProgramSession(script));
-    ASSERT_TRUE(dos::mapDrive('T', folder.path()));
-    app::drawingName() = "T:\\DRAW";
-    writeDrawing();
-    view::setRedrawScreenHooks({.clearScreen = clearArea});
-    view::Redraw();
-    view::windowFromArea();
+    ASSERT_TRUE(testsupport::showDrawing(folder.path(), drawingHeader(), kDrawing));
     before = view::viewState();
     shown = areaPixels();
     // What the caller had set: the whole screen, another colour.
@@ -246,12 +236,10 @@ class PickRegionTest : public ::testing::Test {
     gfx::setColour(gfx::MAGENTA);
   }
 
-  void writeDrawing() const {
+  static drawing::DrawingHeader drawingHeader() {
     drawing::DrawingHeader header = testsupport::plainHeader();
     header.colourUsed = {1, 1, 0, 1, 0, 0, 0, 0, 0};
-    testsupport::writeDrawingFile(folder.file("DRAW.CWV"),
-                                  testsupport::headerWithRecords(header, kDrawing),
-                                  testsupport::recordBytes(kDrawing));
+    return header;
   }
 
   // Area pixels in drawing units, with the view as it stands.

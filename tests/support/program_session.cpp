@@ -5,9 +5,13 @@
 #include <fstream>
 
 #include "app/startup.h"
+#include "app/working_files.h"
+#include "platform/dos_files.h"
 #include "platform/graphics.h"
 #include "support/headless_session.h"
 #include "ui/input.h"
+#include "view/redraw.h"
+#include "view/view_state.h"
 
 namespace testsupport {
 
@@ -75,6 +79,27 @@ std::vector<uint8_t> distinctiveBytes(std::size_t size, uint32_t seed) {
     byte = static_cast<uint8_t>(seed >> 16);
   }
   return data;
+}
+
+namespace {
+
+void clearDrawingArea(int) {
+  gfx::setViewport(view::AreaLeft, view::AreaTop, gfx::maxX(), gfx::maxY(), true);
+  gfx::clearViewport();
+}
+
+}  // namespace
+
+bool showDrawing(const std::string& hostFolder, drawing::DrawingHeader header,
+                 const std::vector<drawing::StoredRecord>& records) {
+  if (!dos::mapDrive('T', hostFolder)) return false;
+  app::drawingName() = "T:\\DRAW";
+  writeDrawingFile(hostFolder + "/DRAW.CWV", headerWithRecords(header, records),
+                   recordBytes(records));
+  view::setRedrawScreenHooks({.clearScreen = clearDrawingArea});
+  view::Redraw();
+  view::windowFromArea();
+  return true;
 }
 
 }  // namespace testsupport

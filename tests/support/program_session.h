@@ -43,6 +43,14 @@ std::vector<uint8_t> drawingFileBytes(const drawing::DrawingHeader& header,
 void writeDrawingFile(const std::string& hostPath, const drawing::DrawingHeader& header,
                       const std::vector<uint8_t>& records);
 
+// Maps drive T: onto `hostFolder`, writes the drawing T:\DRAW.CWV from
+// `header` and `records` (their boxes and count added), makes it the current
+// drawing and redraws it fitted to the drawing area (clearing only the
+// area), then takes the visible window from the area, as after the File
+// menu. Answers false when the drive cannot be mapped.
+bool showDrawing(const std::string& hostFolder, drawing::DrawingHeader header,
+                 const std::vector<drawing::StoredRecord>& records);
+
 // `size` bytes with no pattern a codec could hide a fault behind: a
 // linear congruential sequence started from `seed`, so that every field's
 // bytes differ from its neighbours'.

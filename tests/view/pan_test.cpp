@@ -40,11 +40,6 @@ const std::vector<StoredRecord> kRectangle = {
     point(0, 80, 1), point(0, 0, 1), point(100, 80, 2), point(0, 0, 0),
 };
 
-void clearArea(int) {
-  gfx::setViewport(view::AreaLeft, view::AreaTop, gfx::maxX(), gfx::maxY(), true);
-  gfx::clearViewport();
-}
-
 constexpr float kH = 458.0f;  // the VGA drawing area's height
 
 struct Shift {
@@ -57,20 +52,8 @@ class PanTest : public ::testing::Test {
 
   void start(const std::string& script) {
     ASSERT_TRUE(testsupport::startProgramSession(script));
-    ASSERT_TRUE(dos::mapDrive('T', folder.path()));
-    app::drawingName() = "T:\\DRAW";
-    writeDrawing();
-    view::setRedrawScreenHooks({.clearScreen = clearArea});
-    view::Redraw();
-    view::windowFromArea();
+    ASSERT_TRUE(testsupport::showDrawing(folder.path(), testsupport::plainHeader(), kRectangle));
     before = view::viewState();
-  }
-
-  void writeDrawing() const {
-    testsupport::writeDrawingFile(
-        folder.file("DRAW.CWV"),
-        testsupport::headerWithRecords(testsupport::plainHeader(), kRectangle),
-        testsupport::recordBytes(kRectangle));
   }
 
   // The window from before, slid by `shift`.

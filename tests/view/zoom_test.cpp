@@ -43,11 +43,6 @@ const std::vector<StoredRecord> kRectangle = {
     point(0, 80, 1), point(0, 0, 1), point(0, 0, 0),
 };
 
-void clearArea(int) {
-  gfx::setViewport(view::AreaLeft, view::AreaTop, gfx::maxX(), gfx::maxY(), true);
-  gfx::clearViewport();
-}
-
 // The starting box in area pixels: a tenth of the area free on each side.
 constexpr float kW = 558.0f, kH = 458.0f;
 constexpr float kRatio = kW / kH;
@@ -63,20 +58,8 @@ class ZoomTest : public ::testing::Test {
   // The rectangle loaded and shown fitted, as after the File menu.
   void start(const std::string& script) {
     ASSERT_TRUE(testsupport::startProgramSession(script));
-    ASSERT_TRUE(dos::mapDrive('T', folder.path()));
-    app::drawingName() = "T:\\DRAW";
-    writeDrawing();
-    view::setRedrawScreenHooks({.clearScreen = clearArea});
-    view::Redraw();
-    view::windowFromArea();
+    ASSERT_TRUE(testsupport::showDrawing(folder.path(), testsupport::plainHeader(), kRectangle));
     before = view::viewState();
-  }
-
-  void writeDrawing() const {
-    testsupport::writeDrawingFile(
-        folder.file("DRAW.CWV"),
-        testsupport::headerWithRecords(testsupport::plainHeader(), kRectangle),
-        testsupport::recordBytes(kRectangle));
   }
 
   // A box in area pixels as a window in drawing units, seen with the view
