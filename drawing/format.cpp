@@ -193,18 +193,6 @@ double angleOf(double dx, double dy) {
   return angle;
 }
 
-void widenBox(ExtentsBox& box, float x, float y) {
-  if (x > box.maxX) box.maxX = x;
-  if (x < box.minX) box.minX = x;
-  if (y > box.maxY) box.maxY = y;
-  if (y < box.minY) box.minY = y;
-}
-
-void addPointToBoxes(DrawingHeader& header, float x, float y, uint8_t pen) {
-  widenBox(header.fullBox, x, y);
-  if (pen > 0) widenBox(header.drawnBox, x, y);
-}
-
 void addArcToBoxes(DrawingHeader& header, const ArcRecord& arc) {
   const float cx = arc.centre.x;
   const float cy = arc.centre.y;

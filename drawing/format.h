@@ -154,10 +154,19 @@ PointRecord closingMove(const CoordinateMapping& mapping);
 // gives 270.
 double angleOf(double dx, double dy);
 
-// Widens `box` by (x, y): a coordinate beyond a limit replaces it.
-void widenBox(ExtentsBox& box, float x, float y);
+// Widens `box` by (x, y): a coordinate beyond a limit replaces it. Here in
+// the header because every record written goes through it.
+inline void widenBox(ExtentsBox& box, float x, float y) {
+  if (x > box.maxX) box.maxX = x;
+  if (x < box.minX) box.minX = x;
+  if (y > box.maxY) box.maxY = y;
+  if (y < box.minY) box.minY = y;
+}
 // Widens the header's fullBox by the point, and its drawnBox too when pen > 0.
-void addPointToBoxes(DrawingHeader& header, float x, float y, uint8_t pen);
+inline void addPointToBoxes(DrawingHeader& header, float x, float y, uint8_t pen) {
+  widenBox(header.fullBox, x, y);
+  if (pen > 0) widenBox(header.drawnBox, x, y);
+}
 // Widens the boxes by the arc's extremes at 0, 90, 180 and 270 degrees that
 // it sweeps, then by its start and end, all with the arc's pen.
 void addArcToBoxes(DrawingHeader& header, const ArcRecord& arc);

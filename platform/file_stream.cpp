@@ -64,7 +64,7 @@ int FileStream::close() {
   return result;
 }
 
-int FileStream::read(void* buffer, uint32_t count, uint32_t& got) {
+int FileStream::readSlow(void* buffer, uint32_t count, uint32_t& got) {
   got = 0;
   if (!isOpen()) return kInvalidHandle;
   if (status_ != kOk) return status_;
@@ -82,7 +82,7 @@ int FileStream::read(void* buffer, uint32_t count, uint32_t& got) {
   return kOk;
 }
 
-int FileStream::write(const void* buffer, uint32_t count) {
+int FileStream::writeSlow(const void* buffer, uint32_t count) {
   if (!isOpen()) return kInvalidHandle;
   if (status_ != kOk) return status_;
   if (!writable_) return fail(kAccessDenied);
@@ -98,18 +98,7 @@ int FileStream::write(const void* buffer, uint32_t count) {
     }
     const uint32_t n = std::min(count - done, capacity - cursor_);
     std::memcpy(buffer_.data() + cursor_, in + done, n);
-    // The buffer's bytes below bufferFill_ are the file's, so the written
-    // stretches may be joined into one with what lies between them.
-    if (dirty_) {
-      dirtyStart_ = std::min(dirtyStart_, cursor_);
-      dirtyEnd_ = std::max(dirtyEnd_, cursor_ + n);
-    } else {
-      dirty_ = true;
-      dirtyStart_ = cursor_;
-      dirtyEnd_ = cursor_ + n;
-    }
-    cursor_ += n;
-    bufferFill_ = std::max(bufferFill_, cursor_);
+    markWritten(n);
     done += n;
   }
   return kOk;

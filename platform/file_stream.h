@@ -2,7 +2,9 @@
 // drawing streams, the import and file copies read and write through.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,8 +34,26 @@ class FileStream {
   bool isOpen() const { return handle_ >= 0; }
 
   // Reads `count` bytes; `got` tells how many arrived (fewer at the end).
-  int read(void* buffer, uint32_t count, uint32_t& got);
-  int write(const void* buffer, uint32_t count);
+  // Records are a few bytes each and nearly always lie wholly in the
+  // buffer: that case is answered here, inline, and the rest goes to the
+  // general path.
+  int read(void* buffer, uint32_t count, uint32_t& got) {
+    if (count <= bufferFill_ - cursor_ && status_ == kOk && handle_ >= 0) {
+      std::memcpy(buffer, buffer_.data() + cursor_, count);
+      cursor_ += count;
+      got = count;
+      return kOk;
+    }
+    return readSlow(buffer, count, got);
+  }
+  int write(const void* buffer, uint32_t count) {
+    if (count <= buffer_.size() - cursor_ && status_ == kOk && writable_) {
+      std::memcpy(buffer_.data() + cursor_, buffer, count);
+      markWritten(count);
+      return kOk;
+    }
+    return writeSlow(buffer, count);
+  }
   int seek(int64_t position);
   int64_t position() const;
   int64_t size();
@@ -47,6 +67,24 @@ class FileStream {
   int status() const { return status_; }
 
  private:
+  int readSlow(void* buffer, uint32_t count, uint32_t& got);
+  int writeSlow(const void* buffer, uint32_t count);
+  // Notes `count` bytes just copied to the cursor as written, and moves
+  // the cursor past them.
+  void markWritten(uint32_t count) {
+    // The buffer's bytes below bufferFill_ are the file's, so the written
+    // stretches may be joined into one with what lies between them.
+    if (dirty_) {
+      dirtyStart_ = std::min(dirtyStart_, cursor_);
+      dirtyEnd_ = std::max(dirtyEnd_, cursor_ + count);
+    } else {
+      dirty_ = true;
+      dirtyStart_ = cursor_;
+      dirtyEnd_ = cursor_ + count;
+    }
+    cursor_ += count;
+    bufferFill_ = std::max(bufferFill_, cursor_);
+  }
   int fillBuffer();
   int flushWrites();
   int fail(int error);  // keeps the first error as the status
