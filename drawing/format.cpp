@@ -196,7 +196,7 @@ double angleOf(double dx, double dy) {
 void addArcToBoxes(DrawingHeader& header, const ArcRecord& arc) {
   const float cx = arc.centre.x;
   const float cy = arc.centre.y;
-  const float r = std::hypot(arc.end.x - cx, arc.end.y - cy);
+  const float r = distanceOf(arc.end.x - cx, arc.end.y - cy);
   double a = angleOf(arc.start.x - cx, arc.start.y - cy);
   double b = angleOf(arc.end.x - cx, arc.end.y - cy);
   if (arc.counterClockwise == 0) std::swap(a, b);

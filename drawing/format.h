@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -153,6 +154,16 @@ PointRecord closingMove(const CoordinateMapping& mapping);
 // x axis: 0 <= angle < 360 but for rounding (see the definition). (0, 0)
 // gives 270.
 double angleOf(double dx, double dy);
+
+// The length of (dx, dy) in single precision: the root of the squares'
+// sum taken in double precision and rounded once. For finite singles this
+// is the C library's hypotf to the bit, without its call, which the stream
+// makes twice for every arc it reads and writes.
+inline float distanceOf(float dx, float dy) {
+  const double x = dx;
+  const double y = dy;
+  return static_cast<float>(std::sqrt(x * x + y * y));
+}
 
 // Widens `box` by (x, y): a coordinate beyond a limit replaces it. Here in
 // the header because every record written goes through it.

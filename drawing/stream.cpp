@@ -33,6 +33,9 @@ constexpr int32_t kRedrawWholeBlockBelow = 65535;
 constexpr uint32_t kRecolourBufferBytes = 61440;
 constexpr int32_t kRecolourShareBelow = 122880;
 
+// Reads between two looks at the Esc watcher's flag.
+constexpr uint16_t kEscLookInterval = 16;
+
 // The record bodies, coded here field by field at the offsets of the
 // layout in format.cpp. Every record of every pass goes through these, and
 // the general layout tables, which cost a call per field, took most of a
@@ -82,7 +85,7 @@ ArcRecord mappedArc(const CoordinateMapping& mapping, const uint8_t* body) {
   const Point start = loadPoint(body + kArcStartAt);
   const Point end = loadPoint(body + kArcEndAt);
   const Point centre = loadPoint(body + kArcCentreAt);
-  state.currentArcRadius = std::hypot(end.x - centre.x, end.y - centre.y);
+  state.currentArcRadius = distanceOf(end.x - centre.x, end.y - centre.y);
   return {body[kArcTurnAt], mapped(mapping, start), mapped(mapping, end), mapped(mapping, centre),
           body[kArcPenAt]};
 }
@@ -182,6 +185,30 @@ void DrawingStream::writeHeader(const DrawingHeader& header) {
 }
 
 void DrawingStream::readRecord() {
+  // Nearly every record lies whole in the file's buffer and is decoded
+  // there; one that straddles the buffer's end, or a failed stream, takes
+  // the general way below.
+  const uint8_t* at = nullptr;
+  const uint32_t buffered = status_ == StreamStatus::Ok ? file_.buffered(at) : 0;
+  if (buffered > 0) {
+    const uint8_t tag = at[0];
+    if (tag == PointTag && buffered > PointRecord::kSize) {
+      state.currentTag = tag;
+      state.currentPoint = mappedPoint(mapping_, at + 1);
+      file_.skip(1 + PointRecord::kSize);
+      ++recordsRead_;
+      progressCheck();
+      return;
+    }
+    if (tag == ArcTag && buffered > ArcRecord::kSize) {
+      state.currentTag = tag;
+      state.currentArc = mappedArc(mapping_, at + 1);
+      file_.skip(1 + ArcRecord::kSize);
+      ++recordsRead_;
+      progressCheck();
+      return;
+    }
+  }
   uint8_t tag = 0;
   read(&tag, 1);
   state.currentTag = tag;
@@ -220,7 +247,10 @@ void DrawingStream::readArc(ArcRecord& arc) {
 }
 
 // The progress bar and a look at the keys every 1000 reads; the Esc
-// watcher's flag after every read.
+// watcher's flag every 16 reads. The flag is raised as the platform hands
+// the keyboard's bytes on, and asking it to do so costs more than reading a
+// record; 16 records take well under a microsecond, so Esc still stops a
+// pass at once.
 void DrawingStream::progressCheck() {
   ++state.progressTick;
   if (state.progressTick >= ProgressInterval) {
@@ -234,7 +264,9 @@ void DrawingStream::progressCheck() {
       if (ui::currentKey().code == ui::KEY_ESC) status_ = StreamStatus::Aborted;
     }
   }
-  if (ui::escPressed()) status_ = StreamStatus::Aborted;
+  if (state.progressTick % kEscLookInterval == 0 && ui::escPressed()) {
+    status_ = StreamStatus::Aborted;
+  }
 }
 
 void DrawingStream::writeRecord() {
@@ -245,14 +277,24 @@ void DrawingStream::writeRecord() {
   }
 }
 
+// Records are coded straight into the file's buffer when they fit there
+// (nearly always): coding them on the stack and copying them over cost more
+// than the rest of a write.
 void DrawingStream::writeTaggedPoint(const PointRecord& point) {
-  std::array<uint8_t, 1 + PointRecord::kSize> bytes{};
+  constexpr uint32_t kBytes = 1 + PointRecord::kSize;
+  std::array<uint8_t, kBytes> spare{};
+  uint8_t* const room = status_ == StreamStatus::Ok ? file_.room(kBytes) : nullptr;
+  uint8_t* const bytes = room != nullptr ? room : spare.data();
   bytes[0] = PointTag;
-  uint8_t* body = &bytes[1];
+  uint8_t* body = bytes + 1;
   storeSingle(body + kPointXAt, point.x);
   storeSingle(body + kPointYAt, point.y);
   body[kPointPenAt] = point.pen;
-  write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  if (room != nullptr) {
+    file_.wrote(kBytes);
+  } else {
+    write(spare.data(), kBytes);
+  }
 }
 
 void DrawingStream::writePoint(const PointRecord& point) {
@@ -274,15 +316,22 @@ void DrawingStream::writePoint(const PointRecord& point) {
 }
 
 void DrawingStream::writeArc(const ArcRecord& arc) {
-  std::array<uint8_t, 1 + ArcRecord::kSize> bytes{};
+  constexpr uint32_t kBytes = 1 + ArcRecord::kSize;
+  std::array<uint8_t, kBytes> spare{};
+  uint8_t* const room = status_ == StreamStatus::Ok ? file_.room(kBytes) : nullptr;
+  uint8_t* const bytes = room != nullptr ? room : spare.data();
   bytes[0] = ArcTag;
-  uint8_t* body = &bytes[1];
+  uint8_t* body = bytes + 1;
   body[kArcTurnAt] = arc.counterClockwise;
   storePoint(body + kArcStartAt, arc.start);
   storePoint(body + kArcEndAt, arc.end);
   storePoint(body + kArcCentreAt, arc.centre);
   body[kArcPenAt] = arc.pen;
-  write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  if (room != nullptr) {
+    file_.wrote(kBytes);
+  } else {
+    write(spare.data(), kBytes);
+  }
   arcsWritten_ += 1;
   widenByArc(arc);
   lastPen_ = arc.pen;

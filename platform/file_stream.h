@@ -54,6 +54,26 @@ class FileStream {
     }
     return writeSlow(buffer, count);
   }
+  // The bytes buffered from the current position on, read from the file
+  // already: a reader that finds a whole record there decodes it in place
+  // and then skips it. Empty once the status is not kOk.
+  uint32_t buffered(const uint8_t*& at) const {
+    at = buffer_.data() + cursor_;
+    return status_ == kOk ? bufferFill_ - cursor_ : 0;
+  }
+  // Moves past `count` of the buffered bytes (at most what buffered gave).
+  void skip(uint32_t count) { cursor_ += count; }
+  // Room for `count` bytes at the current position inside the buffer, or
+  // nullptr when they do not fit there (or the stream cannot write): a
+  // writer that gets room codes its record in place and then calls wrote().
+  uint8_t* room(uint32_t count) {
+    if (count <= buffer_.size() - cursor_ && status_ == kOk && writable_) {
+      return buffer_.data() + cursor_;
+    }
+    return nullptr;
+  }
+  // The `count` bytes at the room just given are written.
+  void wrote(uint32_t count) { markWritten(count); }
   int seek(int64_t position);
   int64_t position() const;
   int64_t size();

@@ -271,6 +271,30 @@ TEST(AngleOf, DegreesCounterClockwiseFromThePositiveXAxis) {
   }
 }
 
+// The stream's arc radius must be the distance the C library gives, to the
+// bit: boxes and chord counts follow from it.
+TEST(DistanceOf, MatchesHypotToTheBit) {
+  struct Case {
+    std::string_view name;
+    float dx, dy;
+  };
+  const Case cases[] = {
+      {"zero", 0.0f, 0.0f},
+      {"axis", -3.5f, 0.0f},
+      {"three four five", 3.0f, 4.0f},
+      {"drawing sized", 123.456f, -78.901f},
+      {"tiny against large", 1e-7f, 4096.5f},
+      {"denormal", 1e-40f, -2e-40f},
+      {"near the single's limit", 3e38f, 3e38f},
+      {"rounding near a half", 0.1f, 0.2f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(std::bit_cast<uint32_t>(drawing::distanceOf(c.dx, c.dy)),
+              std::bit_cast<uint32_t>(std::hypot(c.dx, c.dy)));
+  }
+}
+
 TEST(ExtentsBox, EmptyBoxesTakeTheFirstPointWhole) {
   struct Case {
     std::string_view name;

@@ -226,7 +226,8 @@ TEST_F(DeleteTest, EscInThePassLeavesTheDrawingAsItWas) {
     bool stopped;
   };
   const Case cases[] = {
-      {"Esc in the middle of the pass", 100, true},
+      // The pass looks at the Esc watcher every 16 records: some 13 looks.
+      {"Esc in the middle of the pass", 5, true},
       {"Esc after the pass", 400, false},
   };
   for (const Case& c : cases) {
