@@ -194,6 +194,10 @@ double angleOf(double dx, double dy) {
 }
 
 void addArcToBoxes(DrawingHeader& header, const ArcRecord& arc) {
+  addArcToBoxes(header.fullBox, header.drawnBox, arc);
+}
+
+void addArcToBoxes(ExtentsBox& fullBox, ExtentsBox& drawnBox, const ArcRecord& arc) {
   const float cx = arc.centre.x;
   const float cy = arc.centre.y;
   const float r = distanceOf(arc.end.x - cx, arc.end.y - cy);
@@ -204,12 +208,12 @@ void addArcToBoxes(DrawingHeader& header, const ArcRecord& arc) {
   // draws it: every extreme belongs to the box.
   const bool fullCircle = a == b;
   auto passes = [&](double t) { return fullCircle || sweepPasses(a, b, t); };
-  if (passes(0.0)) addPointToBoxes(header, cx + r, cy, arc.pen);
-  if (passes(90.0)) addPointToBoxes(header, cx, cy + r, arc.pen);
-  if (passes(180.0)) addPointToBoxes(header, cx - r, cy, arc.pen);
-  if (passes(270.0)) addPointToBoxes(header, cx, cy - r, arc.pen);
-  addPointToBoxes(header, arc.start.x, arc.start.y, arc.pen);
-  addPointToBoxes(header, arc.end.x, arc.end.y, arc.pen);
+  if (passes(0.0)) addPointToBoxes(fullBox, drawnBox, cx + r, cy, arc.pen);
+  if (passes(90.0)) addPointToBoxes(fullBox, drawnBox, cx, cy + r, arc.pen);
+  if (passes(180.0)) addPointToBoxes(fullBox, drawnBox, cx - r, cy, arc.pen);
+  if (passes(270.0)) addPointToBoxes(fullBox, drawnBox, cx, cy - r, arc.pen);
+  addPointToBoxes(fullBox, drawnBox, arc.start.x, arc.start.y, arc.pen);
+  addPointToBoxes(fullBox, drawnBox, arc.end.x, arc.end.y, arc.pen);
 }
 
 void rebuildFullBox(DrawingHeader& header) {

@@ -173,13 +173,19 @@ inline void widenBox(ExtentsBox& box, float x, float y) {
   if (y > box.maxY) box.maxY = y;
   if (y < box.minY) box.minY = y;
 }
-// Widens the header's fullBox by the point, and its drawnBox too when pen > 0.
+// Widens fullBox by the point, and drawnBox too when pen > 0.
+inline void addPointToBoxes(ExtentsBox& fullBox, ExtentsBox& drawnBox, float x, float y,
+                            uint8_t pen) {
+  widenBox(fullBox, x, y);
+  if (pen > 0) widenBox(drawnBox, x, y);
+}
+// The same for the header's two boxes.
 inline void addPointToBoxes(DrawingHeader& header, float x, float y, uint8_t pen) {
-  widenBox(header.fullBox, x, y);
-  if (pen > 0) widenBox(header.drawnBox, x, y);
+  addPointToBoxes(header.fullBox, header.drawnBox, x, y, pen);
 }
 // Widens the boxes by the arc's extremes at 0, 90, 180 and 270 degrees that
 // it sweeps, then by its start and end, all with the arc's pen.
+void addArcToBoxes(ExtentsBox& fullBox, ExtentsBox& drawnBox, const ArcRecord& arc);
 void addArcToBoxes(DrawingHeader& header, const ArcRecord& arc);
 // fullBox becomes the empty 1e34 box widened by the four corners of
 // drawnBox in drawing units and by the origin; drawnBox stays.

@@ -344,32 +344,18 @@ void DrawingStream::finish() {
   flush();
 }
 
-// With its own box the stream puts that box in the header's place for the
-// widening, so that fullBox still grows and drawnBox stays as it was.
+// With its own box the stream widens that box in the place of the header's
+// drawnBox, so that fullBox still grows and drawnBox stays as it was.
 void DrawingStream::widenByPoint(const PointRecord& point) {
   DrawingHeader& working = header();
-  if (keepOwnBox_ == OwnBox::No) {
-    addPointToBoxes(working, point.x, point.y, point.pen);
-    return;
-  }
-  const ExtentsBox savedBox = working.drawnBox;
-  working.drawnBox = ownBox_;
-  addPointToBoxes(working, point.x, point.y, point.pen);
-  ownBox_ = working.drawnBox;
-  working.drawnBox = savedBox;
+  ExtentsBox& drawn = keepOwnBox_ == OwnBox::Yes ? ownBox_ : working.drawnBox;
+  addPointToBoxes(working.fullBox, drawn, point.x, point.y, point.pen);
 }
 
 void DrawingStream::widenByArc(const ArcRecord& arc) {
   DrawingHeader& working = header();
-  if (keepOwnBox_ == OwnBox::No) {
-    addArcToBoxes(working, arc);
-    return;
-  }
-  const ExtentsBox savedBox = working.drawnBox;
-  working.drawnBox = ownBox_;
-  addArcToBoxes(working, arc);
-  ownBox_ = working.drawnBox;
-  working.drawnBox = savedBox;
+  ExtentsBox& drawn = keepOwnBox_ == OwnBox::Yes ? ownBox_ : working.drawnBox;
+  addArcToBoxes(working.fullBox, drawn, arc);
 }
 
 uint8_t& currentTag() {
