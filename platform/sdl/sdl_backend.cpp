@@ -31,6 +31,10 @@ namespace {
 // The program polls the keyboard for every record it draws; SDL's queue is
 // looked at only this often.
 constexpr uint64_t kPumpIntervalMs = 3;
+// Reading the clock costs about as much as drawing a record, so a poll
+// looks at it only every so many calls; polls come microseconds apart in a
+// long pass, and waits and sleeps look at the clock every time.
+constexpr uint32_t kPollsPerClockLook = 8;
 // About 60 pictures a second at most while the program waits or sleeps,
 // and 30 while it works and only polls (a redraw of a large drawing), so
 // that painting takes little of its time.
@@ -88,6 +92,7 @@ class WindowBackend final : public platform::Backend {
   bool sdlStarted = false;
   bool busy = false;
   uint64_t lastPumpMs = 0;
+  uint32_t pollsSinceClockLook = 0;
   uint64_t lastPresentMs = 0;
   uint64_t counterStart = 0;
   uint64_t counterFrequency = 1;
@@ -138,6 +143,8 @@ bool WindowBackend::open(int scale, std::string& error) {
 
 void WindowBackend::pollEvents() {
   if (busy) return;
+  if (++pollsSinceClockLook < kPollsPerClockLook) return;
+  pollsSinceClockLook = 0;
   if (SDL_GetTicks64() - lastPumpMs < kPumpIntervalMs) return;
   BusyScope scope(busy);
   pumpAll();
