@@ -190,24 +190,21 @@ void DrawingStream::readRecord() {
   // the general way below.
   const uint8_t* at = nullptr;
   const uint32_t buffered = status_ == StreamStatus::Ok ? file_.buffered(at) : 0;
-  if (buffered > 0) {
-    const uint8_t tag = at[0];
-    if (tag == PointTag && buffered > PointRecord::kSize) {
-      state.currentTag = tag;
-      state.currentPoint = mappedPoint(mapping_, at + 1);
-      file_.skip(1 + PointRecord::kSize);
-      ++recordsRead_;
-      progressCheck();
-      return;
-    }
-    if (tag == ArcTag && buffered > ArcRecord::kSize) {
-      state.currentTag = tag;
-      state.currentArc = mappedArc(mapping_, at + 1);
-      file_.skip(1 + ArcRecord::kSize);
-      ++recordsRead_;
-      progressCheck();
-      return;
-    }
+  const uint8_t bufferedTag = buffered > 0 ? at[0] : 0;
+  uint32_t bytes = 0;
+  if (bufferedTag == PointTag && buffered > PointRecord::kSize) {
+    state.currentPoint = mappedPoint(mapping_, at + 1);
+    bytes = 1 + PointRecord::kSize;
+  } else if (bufferedTag == ArcTag && buffered > ArcRecord::kSize) {
+    state.currentArc = mappedArc(mapping_, at + 1);
+    bytes = 1 + ArcRecord::kSize;
+  }
+  if (bytes > 0) {
+    state.currentTag = bufferedTag;
+    file_.skip(bytes);
+    ++recordsRead_;
+    progressCheck();
+    return;
   }
   uint8_t tag = 0;
   read(&tag, 1);
