@@ -4,7 +4,11 @@
 // mode, headless. Also the process's resident memory around each redraw,
 // which must not grow with the drawing's size.
 //
-//   redraw_bench [--quick]     (--quick: a tenth of each size)
+//   redraw_bench [--quick] [--mode path|ends|none] [--drawing segments|arcs]
+//
+// --quick takes a tenth of each size; --mode measures that show mode only
+// (the others' columns stay empty) and --drawing those drawings only, for a
+// profile of one case.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -44,10 +48,11 @@ constexpr float kExtent = 100.0f;
 constexpr float kSegment = 0.3f;
 constexpr int kSegmentsPerContour = 50;
 constexpr float kToolDiameter = 1.2f;  // a radius of about 3 pixels
-constexpr int kRepeats = 5;
+constexpr int kRepeats = 9;
 
 struct Drawing {
   std::string name;
+  std::string_view option;  // what --drawing calls it
   std::vector<uint8_t> (*records)(int count, drawing::DrawingHeader& header);
   int count = 0;
 };
@@ -170,37 +175,84 @@ bool startPlatform(const std::string& folder) {
   return true;
 }
 
+// The show modes to measure, all three or the one --mode names, and the
+// drawings, all or those --drawing names.
+struct Options {
+  bool quick = false;
+  bool measure[3] = {true, true, true};
+  std::string_view drawing;
+  bool valid = true;
+};
+
+Options readOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--quick") {
+      options.quick = true;
+    } else if (argument == "--mode" && i + 1 < argc) {
+      const std::string_view name = argv[++i];
+      const std::string_view names[3] = {"path", "ends", "none"};
+      const auto* found = std::find(std::begin(names), std::end(names), name);
+      if (found == std::end(names)) options.valid = false;
+      for (int mode = 0; mode < 3; ++mode) options.measure[mode] = names + mode == found;
+    } else if (argument == "--drawing" && i + 1 < argc) {
+      options.drawing = argv[++i];
+      if (options.drawing != "segments" && options.drawing != "arcs") options.valid = false;
+    } else {
+      options.valid = false;
+    }
+  }
+  return options;
+}
+
+// a / b with `decimals` places, or "-" for a mode not measured (b = 0).
+std::string quotient(double a, double b, int decimals) {
+  if (b <= 0.0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, a / b);
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::string_view(argv[1]) == "--quick";
-  const int scale = quick ? 10 : 1;
+  const Options options = readOptions(argc, argv);
+  if (!options.valid) {
+    std::fputs("usage: redraw_bench [--quick] [--mode path|ends|none] [--drawing segments|arcs]\n",
+               stderr);
+    return 2;
+  }
+  const int scale = options.quick ? 10 : 1;
   std::string folder = (std::filesystem::temp_directory_path() / "cwbXXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) return 1;
   if (!startPlatform(folder)) return 1;
 
   const Drawing drawings[] = {
-      {"short segments", shortSegments, 100'000 / scale},
-      {"short segments", shortSegments, 1'000'000 / scale},
-      {"arcs", arcs, 10'000 / scale},
+      {"short segments", "segments", shortSegments, 100'000 / scale},
+      {"short segments", "segments", shortSegments, 1'000'000 / scale},
+      {"arcs", "arcs", arcs, 10'000 / scale},
   };
   std::printf("%-16s %9s %12s %12s %12s %12s %9s %10s\n", "drawing", "records", "read rec/s",
-              "path rec/s", "ends rec/s", "none rec/s", "read/none", "RSS KB");
+              "path rec/s", "ends rec/s", "none rec/s", "none/read", "RSS KB");
   for (const Drawing& d : drawings) {
+    if (!options.drawing.empty() && options.drawing != d.option) continue;
     if (!writeDrawingFile(folder + "/BENCH.CWV", d)) return 1;
     const double read = bestSeconds(readPass);
     double perMode[3] = {};
     long rssBefore = 0, rssAfter = 0;
     for (const uint8_t mode : {view::ShowPath, view::ShowEndpoints, view::ShowNone}) {
+      if (!options.measure[mode]) continue;
       view::viewState().showMode = mode;
       rssBefore = bench::residentKb();
       perMode[mode] = bestSeconds(view::Redraw);
       rssAfter = bench::residentKb();
     }
     const double n = d.count;
-    std::printf("%-16s %9d %12.0f %12.0f %12.0f %12.0f %9.2f %4ld->%ld\n", d.name.c_str(), d.count,
-                n / read, n / perMode[0], n / perMode[1], n / perMode[2], perMode[2] / read,
-                rssBefore, rssAfter);
+    const std::string ratio = perMode[2] > 0.0 ? quotient(perMode[2], read, 2) : "-";
+    std::printf("%-16s %9d %12.0f %12s %12s %12s %9s %4ld->%ld\n", d.name.c_str(), d.count,
+                n / read, quotient(n, perMode[0], 0).c_str(), quotient(n, perMode[1], 0).c_str(),
+                quotient(n, perMode[2], 0).c_str(), ratio.c_str(), rssBefore, rssAfter);
   }
   std::filesystem::remove_all(folder);
   platform::stop(0);

@@ -33,9 +33,6 @@ constexpr int32_t kRedrawWholeBlockBelow = 65535;
 constexpr uint32_t kRecolourBufferBytes = 61440;
 constexpr int32_t kRecolourShareBelow = 122880;
 
-// Reads between two looks at the Esc watcher's flag.
-constexpr uint16_t kEscLookInterval = 16;
-
 // The record bodies, coded here field by field at the offsets of the
 // layout in format.cpp. Every record of every pass goes through these, and
 // the general layout tables, which cost a call per field, took most of a
@@ -219,6 +216,36 @@ void DrawingStream::readRecord() {
   tagPending_ = true;
 }
 
+uint8_t DrawingStream::readStoredRecord(PointRecord& point, ArcRecord& arc) {
+  // In the file's buffer, as readRecord does.
+  const uint8_t* at = nullptr;
+  const uint32_t buffered = status_ == StreamStatus::Ok ? file_.buffered(at) : 0;
+  const uint8_t bufferedTag = buffered > 0 ? at[0] : 0;
+  if (bufferedTag == PointTag && buffered > PointRecord::kSize) {
+    point = storedPoint(at + 1);
+    file_.skip(1 + PointRecord::kSize);
+    return bufferedTag;
+  }
+  if (bufferedTag == ArcTag && buffered > ArcRecord::kSize) {
+    arc = storedArc(at + 1);
+    file_.skip(1 + ArcRecord::kSize);
+    return bufferedTag;
+  }
+  uint8_t tag = 0;
+  read(&tag, 1);
+  if (status_ != StreamStatus::Ok) return 0;
+  if (tag == PointTag) {
+    std::array<uint8_t, PointRecord::kSize> body{};
+    read(body.data(), static_cast<uint32_t>(body.size()));
+    point = storedPoint(body.data());
+  } else if (tag == ArcTag) {
+    std::array<uint8_t, ArcRecord::kSize> body{};
+    read(body.data(), static_cast<uint32_t>(body.size()));
+    arc = storedArc(body.data());
+  }
+  return tag;
+}
+
 void DrawingStream::readBody(uint8_t* body, uint32_t count) {
   if (tagPending_) {
     uint8_t tag = 0;
@@ -244,10 +271,7 @@ void DrawingStream::readArc(ArcRecord& arc) {
 }
 
 // The progress bar and a look at the keys every 1000 reads; the Esc
-// watcher's flag every 16 reads. The flag is raised as the platform hands
-// the keyboard's bytes on, and asking it to do so costs more than reading a
-// record; 16 records take well under a microsecond, so Esc still stops a
-// pass at once.
+// watcher's flag every EscLookInterval reads.
 void DrawingStream::progressCheck() {
   ++state.progressTick;
   if (state.progressTick >= ProgressInterval) {
@@ -261,7 +285,7 @@ void DrawingStream::progressCheck() {
       if (ui::currentKey().code == ui::KEY_ESC) status_ = StreamStatus::Aborted;
     }
   }
-  if (state.progressTick % kEscLookInterval == 0 && ui::escPressed()) {
+  if (state.progressTick % EscLookInterval == 0 && ui::escPressed()) {
     status_ = StreamStatus::Aborted;
   }
 }

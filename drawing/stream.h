@@ -20,6 +20,11 @@ inline constexpr uint32_t MaxStreamBufferBytes = 65520;
 inline constexpr int64_t RecordsStart = static_cast<int64_t>(DrawingHeader::kSize);
 // Reads between two updates of the progress bar and two looks at the keys.
 inline constexpr uint16_t ProgressInterval = 1000;
+// Reads between two looks at the Esc watcher's flag. A look asks the
+// platform to hand on the keyboard's events, which costs more than reading
+// a record; 16 records pass in well under a microsecond, so Esc still stops
+// a pass at once.
+inline constexpr uint16_t EscLookInterval = 16;
 
 // The state of a stream. Once it is not Ok every read delivers zero bytes
 // and every write does nothing.
@@ -83,6 +88,13 @@ class DrawingStream {
   // stored radius in currentArcRadius().
   void readPoint(PointRecord& point);
   void readArc(ArcRecord& arc);
+
+  // The record at the current position as the file stores it, for readers
+  // that map records themselves (the redraw): no mapping, no count, no
+  // progress check. Answers its tag, 0 when not even that could be read;
+  // a point's body goes to `point`, an arc's to `arc`, any other tag reads
+  // nothing more. A body cut short leaves the status at ReadFailed.
+  uint8_t readStoredRecord(PointRecord& point, ArcRecord& arc);
 
   // Writes currentPoint() or currentArc() as currentTag() says.
   void writeRecord();

@@ -21,6 +21,8 @@ constexpr std::array<uint8_t, 16> kDefaultPalette = {0,  1,  2,  3,  4,  5,  20,
                                                      56, 57, 58, 59, 60, 61, 62, 63};
 // Radii are 16-bit values in the program; larger ones are cut to this.
 constexpr int kMaxRadius = 32767;
+// Ellipses with both radii below this are computed in 64 bits.
+constexpr int64_t kNarrowRadius = int64_t{1} << 14;
 // The saved block's header: width and height as 16-bit values, the bits per
 // pixel (4 or 8) and a spare byte.
 constexpr size_t kImageHeaderBytes = 6;
@@ -28,6 +30,21 @@ constexpr size_t kImageHeaderBytes = 6;
 // The pixels a primitive may touch, in screen coordinates, inclusive.
 struct Clip {
   int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+};
+
+// Solid lines of at most this many pixels each way are drawn from a table
+// of their pixels (plotTabledLine): a line of (dx, dy) sets kTabledPixels
+// places relative to its first end point.
+constexpr int kTabledReach = 4;
+constexpr int kTabledSide = 2 * kTabledReach + 1;
+constexpr size_t kTabledPixels = kTabledReach + 1;
+using ShortLinePixels = std::array<int, kTabledPixels>;
+
+// What a line is drawn with.
+struct Pen {
+  uint8_t colour = 15;
+  uint16_t pattern = 0xFFFF;
+  bool exclusiveOr = false;
 };
 
 struct State {
@@ -51,6 +68,13 @@ struct State {
   uint16_t userPattern = 0xFFFF;
   int thickness = 1;
   WriteMode writeMode = WriteMode::Copy;
+  // The pixels of every tabled line for the screen's width
+  // (keepShortLineTable).
+  std::array<ShortLinePixels, kTabledSide * kTabledSide> shortLines{};
+  // The pen of colour, line style and write mode, kept with them
+  // (keepPen): a redraw draws a line or two for every record and sets the
+  // colour for each, but changes the style and the mode far less often.
+  Pen pen;
   FillStyle fillStyle = FillStyle::Solid;
   int fillColour = 15;
   int currentX = 0;
@@ -58,13 +82,6 @@ struct State {
   std::array<uint8_t, 16> palette = kDefaultPalette;
 };
 State state;
-
-// What a line is drawn with.
-struct Pen {
-  uint8_t colour = 0;
-  uint16_t pattern = 0xFFFF;
-  bool exclusiveOr = false;
-};
 
 enum class Ends : uint8_t { Draw, Skip };
 
@@ -138,8 +155,14 @@ uint8_t pixelValue(int colour) {
   return static_cast<uint8_t>(colour) & state.colourMask;
 }
 
-Pen currentPen() {
-  return Pen{pixelValue(state.colour), currentPattern(), state.writeMode == WriteMode::Xor};
+// Recomputes the pen after a change of the colour, the line style, the
+// write mode or the driver.
+void keepPen() {
+  state.pen = Pen{pixelValue(state.colour), currentPattern(), state.writeMode == WriteMode::Xor};
+}
+
+const Pen& currentPen() {
+  return state.pen;
 }
 
 Clip screenClip() {
@@ -339,15 +362,109 @@ void plotLine(int64_t xa, int64_t ya, int64_t xb, int64_t yb, const Pen& pen, En
   }
 }
 
+// Whether the line from (xa, ya) to (xb, yb), in screen coordinates, is one
+// for plotShortLine: wholly inside the clip and of at most kWalkedSteps
+// steps.
+bool isShortInside(int64_t xa, int64_t ya, int64_t xb, int64_t yb) {
+  const Clip& clip = drawingClip();
+  return xa >= clip.x1 && xa <= clip.x2 && xb >= clip.x1 && xb <= clip.x2 && ya >= clip.y1 &&
+         ya <= clip.y2 && yb >= clip.y1 && yb <= clip.y2 && std::llabs(xb - xa) <= kWalkedSteps &&
+         std::llabs(yb - ya) <= kWalkedSteps;
+}
+
+// The walk of plotLine over a line of (dx, dy) that isShortInside, drawn
+// with both ends, from the end with the smaller major coordinate: `visit`
+// gets each pixel's place in the framebuffer relative to the line's first
+// end point and the pattern bit's index, counted from that end point.
+template <class Visit>
+void walkShortLine(int dx, int dy, int width, Visit&& visit) {
+  const bool majorX = std::abs(dx) >= std::abs(dy);
+  const int du = majorX ? dx : dy, dv = majorX ? dy : dx;
+  const bool reversed = du < 0;
+  const int n = std::abs(du), m = std::abs(dv);
+  const int vStep = (reversed ? -dv : dv) >= 0 ? 1 : -1;
+  const int majorStep = majorX ? 1 : width;
+  const int minorStep = majorX ? vStep * width : vStep;
+  int at = reversed ? dy * width + dx : 0;
+  int index = reversed ? n : 0;
+  const int indexStep = reversed ? -1 : 1;
+  const int twoN = 2 * n, twoM = 2 * m;
+  int remainder = n;
+  for (int i = 0; i <= n; ++i, index += indexStep) {
+    visit(at, index);
+    at += majorStep;
+    remainder += twoM;
+    if (remainder >= twoN) {
+      remainder -= twoN;
+      at += minorStep;
+    }
+  }
+}
+
+// The walk of plotLine for a line that isShortInside: the same pixels from
+// the same end with the same pattern bits, but none of the clip's
+// arithmetic, which for lines of a few pixels cost more than their pixels.
+void plotShortLine(int xa, int ya, int xb, int yb, const Pen& pen) {
+  const int width = state.screen.width;
+  uint8_t* const first = state.screen.pixels.data() + ya * width + xa;
+  const uint16_t pattern = pen.pattern;
+  const uint8_t colour = pen.colour;
+  const bool exclusiveOr = pen.exclusiveOr;
+  walkShortLine(xb - xa, yb - ya, width, [&](int at, int index) {
+    if (((pattern >> (15 - (index & 15))) & 1) == 0) return;
+    uint8_t& pixel = first[at];
+    pixel = exclusiveOr ? pixel ^ colour : colour;
+  });
+}
+
+// Whether a line of (dx, dy) drawn with `pen` has its pixels in the
+// short-line table: solid, in copy mode, and no more than
+// kTabledReach pixels apart on either axis.
+bool isTabled(int64_t dx, int64_t dy, const Pen& pen) {
+  return pen.pattern == 0xFFFF && !pen.exclusiveOr && dx >= -kTabledReach && dx <= kTabledReach &&
+         dy >= -kTabledReach && dy <= kTabledReach;
+}
+
+int tabledIndex(int dx, int dy) {
+  return (dy + kTabledReach) * kTabledSide + dx + kTabledReach;
+}
+
+// Fills the short-line table for the screen's width from walkShortLine
+// itself, so that it holds exactly the walk's pixels; places left over
+// repeat the line's last pixel.
+void keepShortLineTable() {
+  const int width = state.screen.width;
+  for (int dy = -kTabledReach; dy <= kTabledReach; ++dy) {
+    for (int dx = -kTabledReach; dx <= kTabledReach; ++dx) {
+      ShortLinePixels& pixels = state.shortLines[tabledIndex(dx, dy)];
+      pixels.fill(dy * width + dx);
+      size_t next = 0;
+      walkShortLine(dx, dy, width, [&](int at, int) { pixels[next++] = at; });
+    }
+  }
+}
+
+// A line that isShortInside and isTabled: its pixels from the table, all
+// set without a branch. A solid line in copy mode may set a pixel twice,
+// so every line takes the same number of stores. The cuts of a pixel or two
+// that make up most drawings, and the chords of arcs, are these; the walk's
+// branches follow their random directions and were mispredicted more often
+// than not.
+void plotTabledLine(int xa, int ya, int xb, int yb, uint8_t colour) {
+  uint8_t* const first = state.screen.pixels.data() + ya * state.screen.width + xa;
+  for (const int at : state.shortLines[tabledIndex(xb - xa, yb - ya)]) first[at] = colour;
+}
+
 // The points of one quadrant of an axis-parallel ellipse, (0, b) round to
 // (a, 0), each once, by the midpoint algorithm. `visit` gets (x, y) with y up.
-template <typename Visit>
+// The decision values are `Wide` numbers: 128 bits hold them for every
+// radius, 64 bits for radii below kNarrowRadius (see plotEllipse).
+template <typename Wide, typename Visit>
 void ellipseQuadrant(int64_t a, int64_t b, Visit&& visit) {
   if (b == 0) {
     for (int64_t x = 0; x <= a; ++x) visit(x, int64_t{0});
     return;
   }
-  using Wide = __int128;
   const Wide a2 = Wide{a} * a, b2 = Wide{b} * b;
   int64_t x = 0, y = b;
   // Decision values are kept four times over, so they stay whole numbers.
@@ -390,8 +507,13 @@ void plotEllipse(int64_t cx, int64_t cy, int startAngle, int endAngle, int xRadi
 
   const int64_t span = int64_t{endAngle} - startAngle;
   const bool full = span >= 360 || span <= -360;
-  const double start = std::fmod(std::fmod(startAngle, 360.0) + 360.0, 360.0);
-  const double length = std::fmod(std::fmod(static_cast<double>(span), 360.0) + 360.0, 360.0);
+  // The arc's start and length, for the angle test of each point; a full
+  // ellipse (every tool outline) needs neither.
+  double start = 0.0, length = 360.0;
+  if (!full) {
+    start = std::fmod(std::fmod(startAngle, 360.0) + 360.0, 360.0);
+    length = std::fmod(std::fmod(static_cast<double>(span), 360.0) + 360.0, 360.0);
+  }
   uint8_t* pixels = state.screen.pixels.data();
   const int64_t width = state.screen.width;
 
@@ -412,12 +534,22 @@ void plotEllipse(int64_t cx, int64_t cy, int startAngle, int endAngle, int xRadi
     uint8_t& pixel = pixels[y * width + x];
     pixel = pen.exclusiveOr ? pixel ^ pen.colour : pen.colour;
   };
-  ellipseQuadrant(a, b, [&](int64_t qx, int64_t qy) {
+  auto mirrored = [&](int64_t qx, int64_t qy) {
     plot(qx, -qy);
     if (qx != 0) plot(-qx, -qy);
     if (qy != 0) plot(qx, qy);
     if (qx != 0 && qy != 0) plot(-qx, qy);
-  });
+  };
+  // With both radii below 2^14 the largest decision values, such as
+  // b^2 (2x + 1)^2 + 4 a^2 (y - 1)^2, stay below 2^60: 64-bit arithmetic is
+  // exact there and gives the same points as 128-bit arithmetic, at a
+  // fraction of the cost. Tool outlines, a few pixels across, are drawn
+  // along every cut of a redraw.
+  if (a < kNarrowRadius && b < kNarrowRadius) {
+    ellipseQuadrant<int64_t>(a, b, mirrored);
+  } else {
+    ellipseQuadrant<__int128>(a, b, mirrored);
+  }
 }
 
 // Copies `colour` into a rectangle of the screen, clipped.
@@ -460,6 +592,8 @@ void openMode(int driver, int mode, int width, int height) {
   state.currentX = 0;
   state.currentY = 0;
   state.palette = kDefaultPalette;
+  keepPen();
+  keepShortLineTable();
   updateRgb();
 }
 
@@ -601,6 +735,7 @@ void clearDevice() {
 
 void setColour(int colour) {
   state.colour = colour;
+  keepPen();
 }
 int colour() {
   return state.colour;
@@ -616,6 +751,7 @@ void setLineStyle(LineStyle style, uint16_t pattern, int thickness) {
   state.lineStyle = style;
   if (style == LineStyle::User) state.userPattern = pattern;
   state.thickness = thickness;
+  keepPen();
 }
 
 LineStyle lineStyle() {
@@ -623,6 +759,7 @@ LineStyle lineStyle() {
 }
 void setWriteMode(WriteMode mode) {
   state.writeMode = mode;
+  keepPen();
 }
 WriteMode writeMode() {
   return state.writeMode;
@@ -659,7 +796,20 @@ void lineRel(int dx, int dy) {
 
 void line(int x1, int y1, int x2, int y2) {
   requireOpen();
-  plotLine(screenX(x1), screenY(y1), screenX(x2), screenY(y2), currentPen(), Ends::Draw);
+  const int64_t xa = screenX(x1), ya = screenY(y1), xb = screenX(x2), yb = screenY(y2);
+  const Pen& pen = currentPen();
+  if (isShortInside(xa, ya, xb, yb)) {
+    // Both ends lie on the screen, so they are ints.
+    const int x = static_cast<int>(xa), y = static_cast<int>(ya);
+    const int toX = static_cast<int>(xb), toY = static_cast<int>(yb);
+    if (isTabled(xb - xa, yb - ya, pen)) {
+      plotTabledLine(x, y, toX, toY, pen.colour);
+    } else {
+      plotShortLine(x, y, toX, toY, pen);
+    }
+  } else {
+    plotLine(xa, ya, xb, yb, pen, Ends::Draw);
+  }
   touch();
 }
 
@@ -667,7 +817,7 @@ void line(int x1, int y1, int x2, int y2) {
 // outline pixel is drawn once, which XOR needs.
 void rectangle(int x1, int y1, int x2, int y2) {
   requireOpen();
-  const Pen pen = currentPen();
+  const Pen& pen = currentPen();
   const int64_t left = screenX(std::min(x1, x2)), right = screenX(std::max(x1, x2));
   const int64_t top = screenY(std::min(y1, y2)), bottom = screenY(std::max(y1, y2));
   plotLine(left, top, right, top, pen, Ends::Draw);

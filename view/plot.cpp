@@ -22,9 +22,6 @@ struct State {
 };
 State state;
 
-constexpr std::array<uint8_t, 16> kPenScreenColour = {14, 3, 2,  9,  4,  5,  6,  7,
-                                                      12, 9, 10, 11, 12, 13, 14, 15};
-
 // The show-path walks: a step about every 10 pixels along cuts, every 20
 // along moves.
 constexpr double kCutStepPx = 10.0;
@@ -102,10 +99,10 @@ double toolMarginPx() {
 }
 
 // An arc point on the screen, projected at `depth` in the view mode.
-ScreenPoint arcPointOnScreen(double x, double y, bool projected, double z) {
-  if (!projected) return toScreen(x, y);
+ScreenPoint arcPointOnScreen(const ViewState& v, double x, double y, bool projected, double z) {
+  if (!projected) return toScreen(v, x, y);
   const drawing::Point p = projectPoint(x, y, z);
-  return toScreen(p.x, p.y);
+  return toScreen(v, p.x, p.y);
 }
 
 // Whether an arc may show in a zoomed view of a drawing wider than it: its
@@ -128,8 +125,9 @@ bool arcMayShow(const drawing::ArcRecord& arc) {
 
 void plotPoint(const drawing::PointRecord& point) {
   ViewState& v = viewState();
-  const bool moveLines = settings::working().showMoveLines;
-  const ScreenPoint target = toScreen(point.x, point.y);
+  const settings::WorkingSettings& working = settings::working();
+  const bool moveLines = working.showMoveLines;
+  const ScreenPoint target = toScreen(v, point.x, point.y);
   if (point.pen == drawing::MovePen) {
     if (moveLines) {
       gfx::setLineStyle(gfx::LineStyle::User, MoveLinePattern, 1);
@@ -161,7 +159,7 @@ void plotPoint(const drawing::PointRecord& point) {
   if (animating()) flashTool(gfx::getX(), gfx::getY());
   if (point.pen > drawing::MovePen) {
     if (v.showMode <= ShowEndpoints && toolOutlineInView(point.x, point.y)) drawToolCircle();
-    if (settings::working().showEndpoints) markEndpoint();
+    if (working.showEndpoints) markEndpoint();
   }
   drawing::PointRecord& previous = prevRecordEnd();
   if (showJaggies() && previous.pen == point.pen &&
@@ -171,7 +169,7 @@ void plotPoint(const drawing::PointRecord& point) {
     ++jaggieCount();
   }
   previous = point;
-  if (viewMode() && !moveLines && point.pen == drawing::MovePen) v.penUpPending = true;
+  if (!moveLines && point.pen == drawing::MovePen && viewMode()) v.penUpPending = true;
 }
 
 void plotArcRecord(const drawing::ArcRecord& arc) {
@@ -185,7 +183,7 @@ void plotArcRecord(const drawing::ArcRecord& arc) {
   }
   if (v.showMode <= ShowEndpoints && toolOutlineInView(endX, endY)) drawToolCircle();
   if (settings::working().showEndpoints) {
-    const ScreenPoint end = toScreen(endX, endY);
+    const ScreenPoint end = toScreen(v, endX, endY);
     gfx::moveTo(end.x, end.y);
     markEndpoint();
   }
@@ -193,10 +191,6 @@ void plotArcRecord(const drawing::ArcRecord& arc) {
 }
 
 }  // namespace
-
-int penScreenColour(uint8_t pen) {
-  return pen < kPenScreenColour.size() ? kPenScreenColour[pen] : int{gfx::WHITE};
-}
 
 void plotRecord() {
   const uint8_t tag = drawing::currentTag();
@@ -212,7 +206,7 @@ void plotArc(const drawing::ArcRecord& arc) {
   const bool projected = viewMode();
   const double depth = projected ? -depthOf(arc.pen) : 0.0;
   if (!projected && !arcMayShow(arc)) {
-    const ScreenPoint end = toScreen(arc.end.x, arc.end.y);
+    const ScreenPoint end = toScreen(v, arc.end.x, arc.end.y);
     gfx::moveTo(end.x, end.y);
     return;
   }
@@ -228,7 +222,7 @@ void plotArc(const drawing::ArcRecord& arc) {
   double step = std::fabs(sweep * kChordPx / ((sweep / 360.0) * 2.0 * std::numbers::pi * radiusPx));
   if (!(step >= kSmallestStepDegrees)) step = kSmallestStepDegrees;
 
-  const ScreenPoint start = arcPointOnScreen(arc.start.x, arc.start.y, projected, depth);
+  const ScreenPoint start = arcPointOnScreen(v, arc.start.x, arc.start.y, projected, depth);
   gfx::moveTo(start.x, start.y);
   const double turn = (arc.counterClockwise == 1 ? -step : step) * kDegrees;
   const double c = std::cos(turn), n = std::sin(turn);
@@ -242,7 +236,7 @@ void plotArc(const drawing::ArcRecord& arc) {
       const double rx = vx * c + vy * n;
       vy = -vx * n + vy * c;
       vx = rx;
-      const ScreenPoint p = arcPointOnScreen(cx + vx, cy + vy, projected, depth);
+      const ScreenPoint p = arcPointOnScreen(v, cx + vx, cy + vy, projected, depth);
       gfx::lineTo(p.x, p.y);
       if (v.showMode == ShowPath && chords == 3) {
         drawToolCircle();
@@ -252,7 +246,7 @@ void plotArc(const drawing::ArcRecord& arc) {
       sweep -= step;
     }
   }
-  const ScreenPoint end = arcPointOnScreen(arc.end.x, arc.end.y, projected, depth);
+  const ScreenPoint end = arcPointOnScreen(v, arc.end.x, arc.end.y, projected, depth);
   gfx::lineTo(end.x, end.y);
   if (projected && ui::animateTool()) flashTool(gfx::getX(), gfx::getY());
 }

@@ -4,9 +4,11 @@
 // redraw and every pass that shows its result while it streams plot here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "drawing/format.h"
+#include "platform/graphics.h"
 
 namespace view {
 
@@ -14,8 +16,13 @@ namespace view {
 inline constexpr uint16_t MoveLinePattern = 0x18E3;
 
 // The palette colour each pen is drawn in (moves, pen 0, yellow). Pens
-// above 15, which only a damaged file holds, are drawn white.
-int penScreenColour(uint8_t pen);
+// above 15, which only a damaged file holds, are drawn white. Inline: the
+// redraw looks it up for every record.
+inline constexpr std::array<uint8_t, 16> PenScreenColours = {14, 3, 2,  9,  4,  5,  6,  7,
+                                                             12, 9, 10, 11, 12, 13, 14, 15};
+inline int penScreenColour(uint8_t pen) {
+  return pen < PenScreenColours.size() ? PenScreenColours[pen] : int{gfx::WHITE};
+}
 
 // Draws drawing::currentPoint() or drawing::currentArc(), as
 // drawing::currentTag() says, from the current position; the caller has

@@ -128,27 +128,112 @@ void afterIncrementalRecord() {
   if (ui::currentKey().code != 'Q') waitForNextRecord();
 }
 
+// The shared record the loop steps work on and the header they map with,
+// looked up once for a redraw rather than once for every step of every
+// record.
+struct LoopRecord {
+  uint8_t& tag;
+  drawing::PointRecord& point;
+  drawing::ArcRecord& arc;
+  float& arcRadius;
+  const drawing::DrawingHeader& header;
+};
+
+LoopRecord loopRecord() {
+  return {drawing::currentTag(), drawing::currentPoint(), drawing::currentArc(),
+          drawing::currentArcRadius(), drawing::header()};
+}
+
+RawRead readRaw(drawing::DrawingStream& stream, const LoopRecord& record) {
+  uint8_t& tag = record.tag;
+  tag = stream.readStoredRecord(record.point, record.arc);
+  if (stream.status() != drawing::StreamStatus::Ok) {
+    // Nothing read, or a body cut short by the end of the file: no record.
+    return RawRead::EndOfData;
+  }
+  if (tag != drawing::PointTag && tag != drawing::ArcTag) return RawRead::BadTag;
+  return RawRead::Record;
+}
+
+// The mapping of drawing::toDrawingUnits, the stream's readers' own: here
+// where the loop keeps it inline.
+drawing::Point mapped(const drawing::DrawingHeader& header, drawing::Point stored) {
+  return {stored.x * header.scaleX + state.mapOffsetX, stored.y * header.scaleY + state.mapOffsetY};
+}
+
+void mapRaw(const LoopRecord& record) {
+  const drawing::DrawingHeader& header = record.header;
+  if (record.tag == drawing::PointTag) {
+    drawing::PointRecord& point = record.point;
+    const drawing::Point at = mapped(header, {point.x, point.y});
+    point.x = at.x;
+    point.y = at.y;
+    if (viewMode()) {
+      const auto& depths = header.nciBlock.colourDepth;
+      const double depth = point.pen < depths.size() ? depths[point.pen] : 0.0;
+      const drawing::Point projected = projectPoint(point.x, point.y, -depth);
+      point.x = projected.x;
+      point.y = projected.y;
+    }
+  } else if (record.tag == drawing::ArcTag) {
+    drawing::ArcRecord& arc = record.arc;
+    record.arcRadius = drawing::distanceOf(arc.end.x - arc.centre.x, arc.end.y - arc.centre.y);
+    arc.start = mapped(header, arc.start);
+    arc.end = mapped(header, arc.end);
+    arc.centre = mapped(header, arc.centre);
+  }
+}
+
+void lastRawAtOrigin(const LoopRecord& record, int32_t index) {
+  if (index != record.header.recordCount) return;
+  record.point.x = 0.0f;
+  record.point.y = 0.0f;
+}
+
+void setRawPenColour(const LoopRecord& record) {
+  if (record.tag == drawing::PointTag) {
+    gfx::setColour(penScreenColour(record.point.pen));
+  } else if (record.tag == drawing::ArcTag) {
+    gfx::setColour(penScreenColour(record.arc.pen));
+  }
+}
+
+// redrawProgress with the counters found once.
+void progressStep(uint16_t& tick) {
+  ++tick;
+  if (tick < drawing::ProgressInterval) return;
+  ui::ShowProgress(drawing::recordIndex());
+  tick = 0;
+  if (!ui::KeyWaiting()) return;
+  // The key is taken whole, without the key reader's accelerators, as the
+  // stream's own progress check does.
+  ui::currentKey().code = keyboard::readKey().code;
+  if (ui::currentKey().code == ui::KEY_ESC) drawing::recordIndex() = drawing::header().recordCount;
+}
+
 // The record loop. Answers the number of the record whose tag was bad, or
 // 0 when the loop ran to its end (or Esc or the end of the data stopped it).
 int32_t drawRecords(drawing::DrawingStream& stream) {
-  const int32_t count = drawing::header().recordCount;
+  const LoopRecord record = loopRecord();
+  const int32_t count = record.header.recordCount;
   int32_t& index = drawing::recordIndex();
+  uint16_t& tick = drawing::progressTick();
   index = 0;
   if (count <= 0) return 0;
   do {
     ++index;
-    const RawRead read = readRawRecord(stream);
+    const RawRead read = readRaw(stream, record);
     // A drawing whose records end before its count ends here; the reads
     // after the end would deliver nothing.
     if (read == RawRead::EndOfData) break;
     if (read == RawRead::BadTag) return index;
-    mapRecord();
-    lastRecordAtOrigin();
-    setPenColour();
+    mapRaw(record);
+    lastRawAtOrigin(record, index);
+    setRawPenColour(record);
     plotRecord();
     if (state.incrementalRedraw) afterIncrementalRecord();
-    redrawProgress();
-    if (ui::escPressed()) index = count;
+    progressStep(tick);
+    if (tick % drawing::EscLookInterval == 0 && ui::escPressed()) index = count;
   } while (index < count);
   return 0;
 }
@@ -246,55 +331,15 @@ void Redraw() {
 }
 
 RawRead readRawRecord(drawing::DrawingStream& stream) {
-  uint8_t& tag = drawing::currentTag();
-  tag = 0;
-  stream.read(&tag, 1);
-  if (stream.status() != drawing::StreamStatus::Ok) {
-    tag = 0;
-    return RawRead::EndOfData;
-  }
-  if (tag == drawing::PointTag) {
-    std::array<uint8_t, drawing::PointRecord::kSize> body{};
-    stream.read(body.data(), static_cast<uint32_t>(body.size()));
-    drawing::currentPoint() = drawing::storedPoint(body.data());
-  } else if (tag == drawing::ArcTag) {
-    std::array<uint8_t, drawing::ArcRecord::kSize> body{};
-    stream.read(body.data(), static_cast<uint32_t>(body.size()));
-    drawing::currentArc() = drawing::storedArc(body.data());
-  } else {
-    return RawRead::BadTag;
-  }
-  // A body cut short by the end of the file is no record.
-  if (stream.status() != drawing::StreamStatus::Ok) return RawRead::EndOfData;
-  return RawRead::Record;
+  return readRaw(stream, loopRecord());
 }
 
 void mapRecord() {
-  const drawing::DrawingHeader& header = drawing::header();
-  const drawing::CoordinateMapping mapping{header.scaleX, header.scaleY, state.mapOffsetX,
-                                           state.mapOffsetY};
-  const uint8_t tag = drawing::currentTag();
-  if (tag == drawing::PointTag) {
-    drawing::PointRecord& point = drawing::currentPoint();
-    point = drawing::toDrawingUnits(mapping, point);
-    if (viewMode()) {
-      const auto& depths = header.nciBlock.colourDepth;
-      const double depth = point.pen < depths.size() ? depths[point.pen] : 0.0;
-      const drawing::Point projected = projectPoint(point.x, point.y, -depth);
-      point.x = projected.x;
-      point.y = projected.y;
-    }
-  } else if (tag == drawing::ArcTag) {
-    drawing::ArcRecord& arc = drawing::currentArc();
-    drawing::currentArcRadius() = std::hypot(arc.end.x - arc.centre.x, arc.end.y - arc.centre.y);
-    arc = drawing::toDrawingUnits(mapping, arc);
-  }
+  mapRaw(loopRecord());
 }
 
 void lastRecordAtOrigin() {
-  if (drawing::recordIndex() != drawing::header().recordCount) return;
-  drawing::currentPoint().x = 0.0f;
-  drawing::currentPoint().y = 0.0f;
+  lastRawAtOrigin(loopRecord(), drawing::recordIndex());
 }
 
 void writeRawRecord(drawing::DrawingStream& stream) {
@@ -309,25 +354,11 @@ void writeRawRecord(drawing::DrawingStream& stream) {
 }
 
 void setPenColour() {
-  const uint8_t tag = drawing::currentTag();
-  if (tag == drawing::PointTag) {
-    gfx::setColour(penScreenColour(drawing::currentPoint().pen));
-  } else if (tag == drawing::ArcTag) {
-    gfx::setColour(penScreenColour(drawing::currentArc().pen));
-  }
+  setRawPenColour(loopRecord());
 }
 
 void redrawProgress() {
-  uint16_t& tick = drawing::progressTick();
-  ++tick;
-  if (tick < drawing::ProgressInterval) return;
-  ui::ShowProgress(drawing::recordIndex());
-  tick = 0;
-  if (!ui::KeyWaiting()) return;
-  // The key is taken whole, without the key reader's accelerators, as the
-  // stream's own progress check does.
-  ui::currentKey().code = keyboard::readKey().code;
-  if (ui::currentKey().code == ui::KEY_ESC) drawing::recordIndex() = drawing::header().recordCount;
+  progressStep(drawing::progressTick());
 }
 
 // --- State of one redraw ---

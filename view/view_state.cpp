@@ -16,17 +16,6 @@ struct State {
 };
 State state;
 
-// Pixel coordinates are held within this, so that a point far off the
-// screen (zoomed in, or a damaged file) stays a whole number the graphics
-// can clip; NaN lands there too.
-constexpr double kPixelLimit = 1e9;
-
-int roundToPixel(double value) {
-  if (!(value > -kPixelLimit)) return static_cast<int>(-kPixelLimit);
-  if (value > kPixelLimit) return static_cast<int>(kPixelLimit);
-  return static_cast<int>(value >= 0.0 ? value + 0.5 : value - 0.5);
-}
-
 // A width or height to show that is no positive number (an empty box, a
 // damaged header) counts as 0.
 float usableExtent(float extent) {
@@ -99,12 +88,7 @@ float aspectRatioForDriver(int driver) {
 }
 
 ScreenPoint toScreen(double x, double y) {
-  const ViewState& v = state.view;
-  // A redraw takes its cached factors; elsewhere they are worked out, the
-  // same single-precision product and bottom row.
-  const double factorX = v.redrawing ? v.zoomX : static_cast<float>(v.zoom * v.aspectRatio);
-  const int baseline = v.redrawing ? v.baseline : gfx::maxY() - AreaTop;
-  return {roundToPixel((x + v.viewX) * factorX), baseline - roundToPixel((y + v.viewY) * v.zoom)};
+  return toScreen(state.view, x, y);
 }
 
 drawing::Point toWorld(double sx, double sy) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "drawing/format.h"
+#include "platform/graphics.h"
 
 namespace view {
 
@@ -68,6 +69,29 @@ struct ScreenPoint {
 // nearest whole number (halves away from zero). Coordinates too large for
 // the screen are held at a billion pixels, which the graphics clip.
 ScreenPoint toScreen(double x, double y);
+// The same for the view `v` (viewState()), here in the header so that the
+// plotting loops, which map every point and every chord of a redraw, keep
+// it inline.
+inline ScreenPoint toScreen(const ViewState& v, double x, double y);
+
+// The rounding of toScreen: to the nearest whole number, halves away from
+// zero, held within a billion pixels so that a point far off the screen
+// (zoomed in, or a damaged file) stays a whole number the graphics can
+// clip; NaN lands there too.
+inline int roundToPixel(double value) {
+  constexpr double kPixelLimit = 1e9;
+  if (!(value > -kPixelLimit)) return static_cast<int>(-kPixelLimit);
+  if (value > kPixelLimit) return static_cast<int>(kPixelLimit);
+  return static_cast<int>(value >= 0.0 ? value + 0.5 : value - 0.5);
+}
+
+inline ScreenPoint toScreen(const ViewState& v, double x, double y) {
+  // A redraw takes its cached factors; elsewhere they are worked out, the
+  // same single-precision product and bottom row.
+  const double factorX = v.redrawing ? v.zoomX : static_cast<float>(v.zoom * v.aspectRatio);
+  const int baseline = v.redrawing ? v.baseline : gfx::maxY() - AreaTop;
+  return {roundToPixel((x + v.viewX) * factorX), baseline - roundToPixel((y + v.viewY) * v.zoom)};
+}
 // Area pixels back to drawing units.
 drawing::Point toWorld(double sx, double sy);
 // visibleWindow := the drawing-unit corners of the drawing area.

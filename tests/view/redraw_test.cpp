@@ -290,7 +290,9 @@ TEST_F(RedrawTest, EscStopsALargeRedrawAndLeavesWhatWasDrawn) {
   records.push_back(point(8, 1, 1));
   while (records.size() < 5000)
     records.push_back(point(records.size() % 2 == 0 ? 10.0f : 8.0f, 1, 1));
-  start("polls 200\nkey Esc\n");
+  // The redraw looks at the Esc watcher every 16 records: the 20th look
+  // falls in the first part.
+  start("polls 20\nkey Esc\n");
   writeDrawing(records);
   view::Redraw();
   EXPECT_EQ(drawn(1, 1), gfx::CYAN);
