@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics.h"
+#include "support/line_rule.h"
 
 namespace {
 
@@ -42,32 +43,14 @@ void clearAround(int x, int y, int reach) {
   gfx::bar(x - reach - 1, y - reach - 1, x + reach + 1, y + reach + 1);
 }
 
-// The line rule written out plainly, in screen coordinates: pixels are
-// walked from the end with the smaller major coordinate, the minor offset
-// at step j is j * m / n rounded with halves up, and the pattern starts
-// with its bit 15 at the first end point given. Each pixel is set to
-// `colour`, or flipped by it in XOR, unless it lies outside `clip`.
+// The line rule's pixels set to `colour`, or flipped by it in XOR, unless
+// they lie outside `clip`.
 struct Clip {
   int x1, y1, x2, y2;
 };
 void ruleLine(Pixels& pixels, int xa, int ya, int xb, int yb, uint16_t pattern, int colour,
               bool exclusiveOr, const Clip& clip) {
-  const bool majorX = std::abs(xb - xa) >= std::abs(yb - ya);
-  int u0 = majorX ? xa : ya, v0 = majorX ? ya : xa;
-  int u1 = majorX ? xb : yb, v1 = majorX ? yb : xb;
-  const bool reversed = u1 < u0;
-  if (reversed) {
-    std::swap(u0, u1);
-    std::swap(v0, v1);
-  }
-  const int n = u1 - u0, m = std::abs(v1 - v0);
-  const int step = v1 >= v0 ? 1 : -1;
-  for (int j = 0; j <= n; ++j) {
-    const int index = reversed ? n - j : j;
-    if (((pattern >> (15 - index % 16)) & 1) == 0) continue;
-    const int offset = n == 0 ? 0 : (2 * j * m + n) / (2 * n);
-    const int u = u0 + j, v = v0 + step * offset;
-    const Point p = majorX ? Point{u, v} : Point{v, u};
+  for (const Point& p : testsupport::lineRulePixels(xa, ya, xb, yb, pattern)) {
     if (p.first < clip.x1 || p.first > clip.x2 || p.second < clip.y1 || p.second > clip.y2) {
       continue;
     }

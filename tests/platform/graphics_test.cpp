@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/font.h"
+#include "support/line_rule.h"
 
 namespace {
 
@@ -174,29 +175,11 @@ TEST_F(GraphicsTest, LinesDrawBothEndsAndOnePixelPerStepOfTheMajorAxis) {
   }
 }
 
-// The line rule written out plainly: pixels are walked from the end with the
-// smaller major coordinate, the minor offset at step j is j * m / n rounded
-// with halves up, and the pattern starts with its bit 15 at the first end
-// point given. The library's fast paths for long and dashed lines must give
-// exactly these pixels.
+// The line rule's pixels as a set, to compare with the lit pixels.
 std::set<Point> referenceLine(int xa, int ya, int xb, int yb, uint16_t pattern) {
-  const bool majorX = std::abs(xb - xa) >= std::abs(yb - ya);
-  int u0 = majorX ? xa : ya, v0 = majorX ? ya : xa;
-  int u1 = majorX ? xb : yb, v1 = majorX ? yb : xb;
-  const bool reversed = u1 < u0;
-  if (reversed) {
-    std::swap(u0, u1);
-    std::swap(v0, v1);
-  }
-  const int64_t n = u1 - u0, m = std::abs(v1 - v0);
-  const int step = v1 >= v0 ? 1 : -1;
   std::set<Point> pixels;
-  for (int64_t j = 0; j <= n; ++j) {
-    const int64_t index = reversed ? n - j : j;
-    if (((pattern >> (15 - index % 16)) & 1) == 0) continue;
-    const int64_t offset = n == 0 ? 0 : (2 * j * m + n) / (2 * n);
-    const int u = u0 + static_cast<int>(j), v = v0 + step * static_cast<int>(offset);
-    pixels.insert(majorX ? Point{u, v} : Point{v, u});
+  for (const auto& [x, y] : testsupport::lineRulePixels(xa, ya, xb, yb, pattern)) {
+    pixels.insert(Point{x, y});
   }
   return pixels;
 }
