@@ -181,7 +181,9 @@ class SummingSink final : public drawing::HpglSink {
   void plotAbsolute() override { ++instructions; }
   void plotRelative() override { ++instructions; }
   void selectPen(uint8_t pen) override { instructions += pen; }
-  void coordinate(float x, float y) override { sum += static_cast<double>(x) - y; }
+  void coordinates(std::span<const drawing::HpglPair> pairs) override {
+    for (const drawing::HpglPair& pair : pairs) sum += static_cast<double>(pair.x) - pair.y;
+  }
   bool endInstruction() override { return true; }
   double sum = 0.0;
   uint64_t instructions = 0;

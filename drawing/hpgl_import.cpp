@@ -179,7 +179,9 @@ class Preview {
   // mapping rounds. Far beyond the screen (and for NaN) the value is held
   // at a limit no drawing can reach, which line() treats as far away.
   static int64_t toPixel(double v) {
-    if (v > -kFarPx && v < kFarPx) return static_cast<int64_t>(v + std::copysign(0.5, v));
+    if (v > -kFarPx && v < kFarPx) [[likely]] {  // keeps the usual case in line
+      return static_cast<int64_t>(v + std::copysign(0.5, v));
+    }
     return v > 0.0 ? kFarPx : -kFarPx;
   }
 
@@ -234,8 +236,12 @@ static_assert((view::MoveLinePattern & 0xC000) == 0, "a move starts with two gap
 // the boxes, the preview and the progress bar.
 class Importer final : public HpglSink {
  public:
-  Importer(dos::FileStream& drawingFile, int progressShift)
-      : drawingFile_(drawingFile), progressShift_(progressShift) {}
+  // The boxes start as the working header's.
+  Importer(dos::FileStream& drawingFile, int progressShift, const DrawingHeader& working)
+      : drawingFile_(drawingFile),
+        progressShift_(progressShift),
+        fullBox_(working.fullBox),
+        drawnBox_(working.drawnBox) {}
 
   // --- What the reader finds ---
 
@@ -272,7 +278,10 @@ class Importer final : public HpglSink {
     state.import.penSelected = true;
   }
 
-  void coordinate(float x, float y) override { addPoint(x, y, state.import.depthValue, false); }
+  void coordinates(std::span<const HpglPair> pairs) override {
+    const ImportState& s = state.import;
+    for (const HpglPair& pair : pairs) addPoint(pair.x, pair.y, s.depthValue, false);
+  }
 
   bool endInstruction() override {
     if (escSeen_ || full_ || writeFailed_) stopped_ = true;
@@ -294,6 +303,14 @@ class Importer final : public HpglSink {
   // cannot be written. Either ends the reading at once.
   bool full() const { return full_; }
   bool writeFailed() const { return writeFailed_; }
+  // The records written and the boxes they widen are kept here while the
+  // import runs, out of the shared header and stream state that every
+  // record would otherwise go through; this puts them there.
+  void publish(DrawingHeader& working) const {
+    working.fullBox = fullBox_;
+    working.drawnBox = drawnBox_;
+    recordIndex() = written_;
+  }
 
   void startPreview(float zoom, float aspectRatio) { preview_.start(zoom, aspectRatio); }
 
@@ -334,7 +351,7 @@ class Importer final : public HpglSink {
   void addPoint(float x, float y, float z, bool closing) {
     ImportState& s = state.import;
     if (full_ || writeFailed_) return;
-    int32_t& written = recordIndex();
+    int32_t& written = written_;
     // The repeat test.
     if (s.relativeMode) {
       if (x == 0.0f && y == 0.0f && !s.penChanged && !closing) {
@@ -368,7 +385,7 @@ class Importer final : public HpglSink {
     }
     const PointRecord record{s.currentX, s.currentY, s.penDown ? s.pen : MovePen};
     writeRecord(record);
-    addPointToBoxes(header(), record.x, record.y, record.pen);
+    addPointToBoxes(fullBox_, drawnBox_, record.x, record.y, record.pen);
     preview_.draw(record);
     if (s.sinceProgress >= kPointsPerProgress) {
       ui::ShowProgress(static_cast<int32_t>(bytesRead_ >> progressShift_));
@@ -401,6 +418,9 @@ class Importer final : public HpglSink {
 
   dos::FileStream& drawingFile_;
   int progressShift_ = 0;
+  int32_t written_ = 0;  // records written, as recordIndex() counts them
+  ExtentsBox fullBox_;
+  ExtentsBox drawnBox_;
   int64_t bytesRead_ = 0;
   bool escSeen_ = false;
   bool stopped_ = false;
@@ -499,8 +519,8 @@ ImportResult ImportPlotFile(const std::string& plotFileName, const std::string& 
   const auto placeholder = encodeHeader(working);
   drawingFile.write(placeholder.data(), static_cast<uint32_t>(placeholder.size()));
 
-  Importer importer(drawingFile, progressShift);
   prepareScreen();
+  Importer importer(drawingFile, progressShift, working);
   importer.startPreview(view::viewState().zoom, view::viewState().aspectRatio);
   ui::ShowProgress(0);
   ui::EscWatchStart();
@@ -508,9 +528,10 @@ ImportResult ImportPlotFile(const std::string& plotFileName, const std::string& 
   ui::EscWatchStop();
   plotFile.close();
 
-  int32_t& written = recordIndex();
+  if (status != ImportStatus::WriteFailed) importer.addClosingPoint();
+  importer.publish(working);
+  const int32_t written = recordIndex();
   if (status != ImportStatus::WriteFailed) {
-    importer.addClosingPoint();
     working.recordCount = written;
     working.scaleX = 1.0f;
     working.scaleY = 1.0f;

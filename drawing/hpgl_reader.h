@@ -10,11 +10,18 @@
 // pen, anything else is passed over.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace drawing {
+
+// One pair of a coordinate list, in drawing units (file units / 1000).
+struct HpglPair {
+  float x = 0.0f;
+  float y = 0.0f;
+};
 
 // What the reader finds, in the order it finds it. The coordinate pairs of
 // an instruction come between its opening call (penUp, penDown,
@@ -32,8 +39,9 @@ class HpglSink {
   // An instruction beginning with S: 1 when it is two characters long,
   // otherwise its third character as a digit (0 when it is not a digit).
   virtual void selectPen(uint8_t pen) = 0;
-  // One pair of the coordinate list, in drawing units (file units / 1000).
-  virtual void coordinate(float x, float y) = 0;
+  // The next pairs of the coordinate list, in order: a run of them at a
+  // time where the list is read quickly, otherwise one.
+  virtual void coordinates(std::span<const HpglPair> pairs) = 0;
   // The instruction has ended. Answers false to stop the reading here.
   virtual bool endInstruction() = 0;
 };
@@ -69,6 +77,9 @@ class HpglReader {
   void addHugeDigit(uint8_t c);
   void endField(float value, HpglSink& sink);
   const uint8_t* readPlainFields(const uint8_t* p, const uint8_t* end, HpglSink& sink);
+  static void coordinate(float x, float y, HpglSink& sink);
+  // The most pairs handed on at once.
+  static constexpr std::size_t kBatchPairs = 64;
   float fieldValue() const;
   void startField();
   void startInstruction();
@@ -87,6 +98,8 @@ class HpglReader {
   bool pendingX_ = false;
   float x_ = 0.0f;
   bool commaSeen_ = false;
+  // The pairs of plain fields on their way to the sink.
+  std::array<HpglPair, kBatchPairs> batch_{};
 };
 
 }  // namespace drawing
