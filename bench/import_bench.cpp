@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench/bench_support.h"
 #include "drawing/format.h"
 #include "drawing/hpgl_import.h"
@@ -145,9 +147,11 @@ bool writeOneInstruction(const std::string& hostPath, uint64_t targetBytes) {
   return out.ok();
 }
 
-double bestSeconds(const std::function<void()>& run) {
+// The best of kRepeats runs; `prepare` runs untimed before each.
+double bestSeconds(const std::function<void()>& run, const std::function<void()>& prepare = {}) {
   double best = 1e30;
   for (int i = 0; i < kRepeats; ++i) {
+    if (prepare) prepare();
     const auto begin = Clock::now();
     run();
     best = std::min(best, std::chrono::duration<double>(Clock::now() - begin).count());
@@ -249,13 +253,22 @@ int main(int argc, char** argv) {
   for (const PlotFile& f : files) {
     if (!only.empty() && !std::string_view(f.name).starts_with(only)) continue;
     if (!f.write(folder + "/BENCH.PLT", f.bytes)) return 1;
+    ::sync();
     const std::string dosPath = "T:\\BENCH.PLT";
     const double megabytes =
         static_cast<double>(std::filesystem::file_size(folder + "/BENCH.PLT")) / 1e6;
     const double floor = bestSeconds([&] { readFloor(dosPath); });
     const double reader = bestSeconds([&] { readOnly(dosPath); });
     const long rssBefore = bench::residentKb();
-    const double import = bestSeconds([&] { importOnce(dosPath); });
+    // Each import starts as a user's would: no drawing of that name, and
+    // no writeback of earlier runs' files still going on. (Creating the
+    // drawing over the last run's, whose pages were still being written
+    // out, made an import take up to an eighth longer.)
+    const double import = bestSeconds([&] { importOnce(dosPath); },
+                                      [&] {
+                                        std::filesystem::remove(folder + "/BENCH.CWV");
+                                        ::sync();
+                                      });
     const long rssAfter = bench::residentKb();
     std::printf("%-18s %9.1f %10d %11.0f %12.0f %11.0f %8.2f %12.0f %7.2f %5ld->%ld\n", f.name,
                 megabytes, recordsWritten, megabytes / floor, megabytes / import,
