@@ -343,33 +343,67 @@ TEST_F(StreamTest, FinishAppendsTheMoveThatTheOffsetTakesToTheOrigin) {
   }
 }
 
+// Records are coded in the file's buffer when they lie there whole and
+// through the general path when they straddle its end; buffers of 1 to 64
+// bytes put records of 10 and 27 bytes on every side of that line.
 TEST_F(StreamTest, WhatIsWrittenReadsBackRecordForRecord) {
-  const std::vector<StoredRecord> contour = {point(1, 0, 0), point(1, 0, 3), point(2, 0, 3),
-                                             arc(kHalfCircle), point(5, 5, 0)};
-  DrawingStream out;
-  ASSERT_EQ(out.open("T:\\OUT.CWV", Mode::CreatePrivate, 100), StreamStatus::Ok);
-  out.writeHeader(drawing::header());
-  for (const StoredRecord& r : contour) {
-    if (r.tag == drawing::PointTag) out.writePoint(r.point);
-    if (r.tag == drawing::ArcTag) out.writeArc(r.arc);
+  std::vector<StoredRecord> contour = {point(1, 0, 0), point(1, 0, 3)};
+  for (int i = 0; i < 40; ++i) {
+    if (i % 3 == 2) {
+      contour.push_back(arc(kHalfCircle));
+    } else {
+      contour.push_back(point(static_cast<float>(i) / 8, -static_cast<float>(i), 3));
+    }
   }
-  out.finish();
-  drawing::header().recordCount = out.pointsWritten() + out.arcsWritten();
-  out.close();
-
-  DrawingStream in;
-  openForReading(in, "OUT.CWV");
-  std::vector<StoredRecord> read;
-  for (in.readRecord(); in.status() == StreamStatus::Ok; in.readRecord()) {
-    read.push_back(
-        {drawing::currentTag(),
-         drawing::currentTag() == drawing::PointTag ? drawing::currentPoint() : PointRecord{},
-         drawing::currentTag() == drawing::ArcTag ? drawing::currentArc() : ArcRecord{}});
-  }
+  contour.push_back(point(5, 5, 0));
   std::vector<StoredRecord> expected = contour;
   expected.push_back(point(0, 0, 0));
-  EXPECT_EQ(read, expected);
-  EXPECT_EQ(in.recordsRead(), drawing::header().recordCount);
+  auto recordOf = [](uint8_t tag, const PointRecord& p, const ArcRecord& a) {
+    return StoredRecord{tag, tag == drawing::PointTag ? p : PointRecord{},
+                        tag == drawing::ArcTag ? a : ArcRecord{}};
+  };
+
+  for (uint32_t bufferBytes = 1; bufferBytes <= 64; ++bufferBytes) {
+    SCOPED_TRACE(bufferBytes);
+    DrawingStream out;
+    ASSERT_EQ(out.open("T:\\OUT.CWV", Mode::CreatePrivate, bufferBytes), StreamStatus::Ok);
+    out.writeHeader(drawing::header());
+    for (const StoredRecord& r : contour) {
+      if (r.tag == drawing::PointTag) out.writePoint(r.point);
+      if (r.tag == drawing::ArcTag) out.writeArc(r.arc);
+    }
+    out.finish();
+    drawing::header().recordCount = out.pointsWritten() + out.arcsWritten();
+    out.close();
+    EXPECT_EQ(storedRecords("OUT.CWV"), expected);
+
+    DrawingStream in;
+    ASSERT_EQ(in.open("T:\\OUT.CWV", Mode::Read, bufferBytes), StreamStatus::Ok);
+    in.seek(drawing::RecordsStart);
+    std::vector<StoredRecord> read;
+    for (in.readRecord(); in.status() == StreamStatus::Ok; in.readRecord()) {
+      read.push_back(
+          recordOf(drawing::currentTag(), drawing::currentPoint(), drawing::currentArc()));
+    }
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(in.recordsRead(), drawing::header().recordCount);
+
+    // The raw reader gives the same records, unmapped, and counts none.
+    setMapping({2, 2, 1, 1});
+    DrawingStream raw;
+    ASSERT_EQ(raw.open("T:\\OUT.CWV", Mode::Read, bufferBytes), StreamStatus::Ok);
+    raw.seek(drawing::RecordsStart);
+    std::vector<StoredRecord> stored;
+    PointRecord p;
+    ArcRecord a;
+    for (uint8_t tag = raw.readStoredRecord(p, a); raw.status() == StreamStatus::Ok;
+         tag = raw.readStoredRecord(p, a)) {
+      stored.push_back(recordOf(tag, p, a));
+    }
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(raw.recordsRead(), 0);
+    setMapping({1, 1, 0, 0});
+  }
 }
 
 TEST_F(StreamTest, AFileThatCannotBeOpenedReadsNothing) {
