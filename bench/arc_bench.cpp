@@ -27,7 +27,6 @@
 #include <string_view>
 #include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "bench/bench_support.h"
@@ -410,20 +409,9 @@ int measure(const std::string& folder, int64_t segments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = false;
-  std::string folder;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--quick") {
-      quick = true;
-    } else if (arg == "--folder" && i + 1 < argc) {
-      folder = argv[++i];
-    } else {
-      std::fprintf(stderr, "usage: arc_bench [--quick] [--folder DIR]\n");
-      return 2;
-    }
-  }
-  const std::string made = bench::makeScratchFolder(folder, "arc_bench");
+  bench::SizedRunOptions options;
+  if (!bench::parseSizedRunOptions(argc, argv, "arc_bench", options)) return 2;
+  const std::string made = bench::makeScratchFolder(options.folder, "arc_bench");
   if (made.empty()) return 1;
   std::printf(
       "segments/s (best of several runs); x = conversion time against the stream's read+write\n"
@@ -433,15 +421,6 @@ int main(int argc, char** argv) {
               "conversion", "x", "records", "lines", "arcs", "reduction", "worst", "peak KB",
               "growth");
   std::fflush(stdout);
-  int result = 0;
-  const int64_t largest = quick ? 100'000 : 1'000'000;
-  for (int64_t count = 100'000; count <= largest && result == 0; count *= 10) {
-    const pid_t child = fork();
-    if (child == 0) _exit(measure(made, count));
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result = 1;
-  }
-  std::filesystem::remove_all(made);
-  return result;
+  const int64_t largest = options.quick ? 100'000 : 1'000'000;
+  return bench::measureEachSize(made, 100'000, largest, measure);
 }

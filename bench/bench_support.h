@@ -1,6 +1,7 @@
 // What the benchmarks share: a headless program session with every module
-// reset the way the program resets them, a scratch folder, and the process's
-// memory figures.
+// reset the way the program resets them, a scratch folder, the process's
+// memory figures, and the frame of the benchmarks that measure one drawing
+// size per process.
 #pragma once
 
 #include <cstdio>
@@ -8,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/startup.h"
 #include "platform/dos_files.h"
@@ -70,6 +74,48 @@ inline std::string makeScratchFolder(const std::string& parent, const char* tool
     return {};
   }
   return made;
+}
+
+// The options of a benchmark that measures drawings of growing sizes.
+struct SizedRunOptions {
+  bool quick = false;  // --quick: stop one size earlier
+  std::string folder;  // --folder DIR: the scratch folder's parent
+};
+
+// Reads [--quick] [--folder DIR]; anything else prints the usage and
+// answers false.
+inline bool parseSizedRunOptions(int argc, char** argv, const char* tool,
+                                 SizedRunOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--quick") {
+      options.quick = true;
+    } else if (arg == "--folder" && i + 1 < argc) {
+      options.folder = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: %s [--quick] [--folder DIR]\n", tool);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Runs `measure(folder, count)` for count = first, 10 first, ... up to
+// `last`, each in a process of its own so that its peak resident memory is
+// its own; stops at the first that fails. Removes `folder` at the end and
+// answers 0 when every size passed.
+template <class Measure>
+int measureEachSize(const std::string& folder, int64_t first, int64_t last, Measure&& measure) {
+  int result = 0;
+  for (int64_t count = first; count <= last && result == 0; count *= 10) {
+    const pid_t child = fork();
+    if (child == 0) _exit(measure(folder, count));
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result = 1;
+  }
+  std::filesystem::remove_all(folder);
+  return result;
 }
 
 }  // namespace bench

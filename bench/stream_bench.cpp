@@ -23,7 +23,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "bench/bench_support.h"
@@ -244,34 +243,14 @@ int measure(const std::string& folder, int64_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = false;
-  std::string folder;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--quick") {
-      quick = true;
-    } else if (arg == "--folder" && i + 1 < argc) {
-      folder = argv[++i];
-    } else {
-      std::fprintf(stderr, "usage: stream_bench [--quick] [--folder DIR]\n");
-      return 2;
-    }
-  }
-  const std::string made = bench::makeScratchFolder(folder, "stream_bench");
+  bench::SizedRunOptions options;
+  if (!bench::parseSizedRunOptions(argc, argv, "stream_bench", options)) return 2;
+  const std::string made = bench::makeScratchFolder(options.folder, "stream_bench");
   if (made.empty()) return 1;
   std::printf("records/s (best of several runs); x = time against the plain pass\n");
   std::printf("%9s %12s %12s %7s %12s %12s %7s %9s %7s\n", "records", "plain read", "stream read",
               "x", "plain copy", "stream r+w", "x", "peak KB", "growth");
   std::fflush(stdout);
-  int result = 0;
-  const int64_t largest = quick ? 1'000'000 : 10'000'000;
-  for (int64_t count = 10'000; count <= largest && result == 0; count *= 10) {
-    const pid_t child = fork();
-    if (child == 0) _exit(measure(made, count));
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result = 1;
-  }
-  std::filesystem::remove_all(made);
-  return result;
+  const int64_t largest = options.quick ? 1'000'000 : 10'000'000;
+  return bench::measureEachSize(made, 10'000, largest, measure);
 }
