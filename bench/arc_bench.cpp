@@ -27,7 +27,6 @@
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
 
 #include "bench/bench_support.h"
 #include "drawing/format.h"

@@ -724,9 +724,12 @@ int erase(const std::string& path) {
   return kOk;
 }
 
-int rename(const std::string& from, const std::string& to) {
-  Resolved source;
-  Resolved target;
+namespace {
+
+// The two names of a rename or replace, resolved and checked as DOS checks
+// them: an existing file, and a valid new name on the same drive.
+int resolveMove(const std::string& from, const std::string& to, Resolved& source,
+                Resolved& target) {
   if (resolve(from, LastPart::Path, Missing::Fail, source) != kOk) return kPathNotFound;
   if (source.name.empty()) return kAccessDenied;
   if (source.trailingSeparator) return kPathNotFound;
@@ -734,6 +737,15 @@ int rename(const std::string& from, const std::string& to) {
   if (resolve(to, LastPart::Path, Missing::Fail, target) != kOk) return kPathNotFound;
   if (target.name.empty() || target.drive != source.drive) return kAccessDenied;
   if (target.trailingSeparator || !target.validName) return kPathNotFound;
+  return kOk;
+}
+
+}  // namespace
+
+int rename(const std::string& from, const std::string& to) {
+  Resolved source;
+  Resolved target;
+  if (const int error = resolveMove(from, to, source, target); error != kOk) return error;
   if (target.exists) return kAccessDenied;
   if (::rename(resolvedHostPath(source).c_str(), resolvedHostPath(target).c_str()) != 0) {
     return errorFromErrno(errno, kFileNotFound);
@@ -744,13 +756,7 @@ int rename(const std::string& from, const std::string& to) {
 int replace(const std::string& from, const std::string& to) {
   Resolved source;
   Resolved target;
-  if (resolve(from, LastPart::Path, Missing::Fail, source) != kOk) return kPathNotFound;
-  if (source.name.empty()) return kAccessDenied;
-  if (source.trailingSeparator) return kPathNotFound;
-  if (!source.validName || !source.exists) return kFileNotFound;
-  if (resolve(to, LastPart::Path, Missing::Fail, target) != kOk) return kPathNotFound;
-  if (target.name.empty() || target.drive != source.drive) return kAccessDenied;
-  if (target.trailingSeparator || !target.validName) return kPathNotFound;
+  if (const int error = resolveMove(from, to, source, target); error != kOk) return error;
   const std::string targetPath = resolvedHostPath(target);
   if (target.exists && isDirectory(targetPath)) return kAccessDenied;
   // The host's rename swaps the name over atomically; the folder is then
