@@ -7,6 +7,7 @@
 // then nothing runs (the place is marked below).
 #include "edit/modify_menu.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -61,17 +62,11 @@ void drawMenu() {
 // A key, or a release turned into an item's key; a release beside the
 // items counts as Esc.
 void readChoice() {
-  ui::KeyRecord& key = ui::currentKey();
-  key.code = ui::KEY_NONE;
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) {
-    ui::ReadCommandKey();
-    return;
-  }
-  for (const Item& i : kItems) {
-    if (ui::ClickIn(kMenuLeft, i.top, kMenuRight, i.bottom, i.key)) return;
-  }
-  key.code = ui::KEY_ESC;
+  ui::ReadMenuChoice([] {
+    return std::any_of(kItems.begin(), kItems.end(), [](const Item& i) {
+      return ui::ClickIn(kMenuLeft, i.top, kMenuRight, i.bottom, i.key);
+    });
+  });
 }
 
 // Every item greyed, the chosen one written again as a button and pressed.

@@ -128,17 +128,11 @@ void releaseUnlessDone(const Item& chosen) {
 // The standard input step of the menu: a key, or a release turned into an
 // item's key; a release on no item counts as Esc.
 void readChoice() {
-  ui::KeyRecord& key = ui::currentKey();
-  key.code = ui::KEY_NONE;
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) {
-    ui::ReadCommandKey();
-    return;
-  }
-  for (const Item& i : kItems) {
-    if (ui::ClickIn(kClickLeft, i.top, kClickRight, i.bottom, i.key)) return;
-  }
-  key.code = ui::KEY_ESC;
+  ui::ReadMenuChoice([] {
+    return std::any_of(kItems.begin(), kItems.end(), [](const Item& i) {
+      return ui::ClickIn(kClickLeft, i.top, kClickRight, i.bottom, i.key);
+    });
+  });
 }
 
 // --- Messages ---

@@ -160,6 +160,16 @@ bool ClickIn(int x1, int y1, int x2, int y2, uint8_t code) {
   return true;
 }
 
+void ReadMenuChoice(bool (*clickOnItem)()) {
+  state.currentKey.code = KEY_NONE;
+  WaitForKeyOrClick();
+  if (KeyWaiting()) {
+    ReadCommandKey();
+    return;
+  }
+  if (!clickOnItem()) state.currentKey.code = KEY_ESC;
+}
+
 void setAcceleratorHandler(uint8_t scan, AcceleratorHandler handler) {
   state.accelerators[scan] = handler;
 }

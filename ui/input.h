@@ -52,6 +52,11 @@ void WaitForKeyOrClick();
 // key's code to `code` and consumes the release (unless `code` is KEY_NONE,
 // which only probes); answers whether it lay there.
 bool ClickIn(int x1, int y1, int x2, int y2, uint8_t code);
+// The input step of a menu: waits for a key or a click; a key is read with
+// ReadCommandKey, a release goes to `clickOnItem`, which answers whether it
+// hit an item (and then has set that item's key with ClickIn); a release on
+// no item counts as Esc.
+void ReadMenuChoice(bool (*clickOnItem)());
 
 // Windows served from inside the key reader belong to other modules, which
 // register them here. Registered for Alt-T, Alt-D, Alt-M or F10, a handler
