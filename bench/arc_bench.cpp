@@ -27,7 +27,6 @@
 #include <string_view>
 #include <vector>
 
-
 #include "bench/bench_support.h"
 #include "drawing/format.h"
 #include "drawing/stream.h"
@@ -339,28 +338,7 @@ Converted conversionPass(const drawing::DrawingHeader& header, std::vector<Point
 }
 
 bool startPlatform(const std::string& folder) {
-  platform::Options options;
-  options.headless = true;
-  std::string error;
-  if (!platform::start(options, {}, headless::makeBackend({}), error)) {
-    std::fprintf(stderr, "arc_bench: %s\n", error.c_str());
-    return false;
-  }
-  gfx::initGraph();
-  ui::initInput();
-  ui::initPopups();
-  ui::initMainScreen();
-  settings::init();
-  drawing::init();
-  drawing::initStream();
-  view::initViewState();
-  view::initPlot();
-  edit::initArcConversion();
-  if (!dos::mapDrive('T', folder)) {
-    std::fprintf(stderr, "arc_bench: cannot map %s\n", folder.c_str());
-    return false;
-  }
-  return true;
+  return bench::startProgram("arc_bench", folder);
 }
 
 // One size, in a process of its own: makes the drawing, measures, checks,

@@ -171,27 +171,8 @@ int64_t streamCopy(const std::string& source, const std::string& destination) {
   return written;
 }
 
-// The process's peak resident memory so far, in KB.
-
 bool startPlatform(const std::string& folder) {
-  platform::Options options;
-  options.headless = true;
-  std::string error;
-  if (!platform::start(options, {}, headless::makeBackend({}), error)) {
-    std::fprintf(stderr, "stream_bench: %s\n", error.c_str());
-    return false;
-  }
-  gfx::initGraph();
-  ui::initInput();
-  ui::initPopups();
-  ui::initMainScreen();
-  drawing::init();
-  drawing::initStream();
-  if (!dos::mapDrive('T', folder)) {
-    std::fprintf(stderr, "stream_bench: cannot map %s\n", folder.c_str());
-    return false;
-  }
-  return true;
+  return bench::startProgram("stream_bench", folder);
 }
 
 // One size, in a process of its own: writes the drawing, measures, prints
