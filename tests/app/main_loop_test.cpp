@@ -60,19 +60,36 @@ class MainLoopTest : public ::testing::Test {
     return screen;
   }
 
+  enum class Answer { Beep, Nothing, FileMenu };
+  struct InputCase {
+    const char* name;
+    std::string script;
+    Answer answer;
+  };
+
+  // Each case's input without a drawing: a beep, nothing at all (the
+  // screen as it stood idle), or the File menu open.
+  template <std::size_t N>
+  void expectAnswers(const InputCase (&cases)[N]) {
+    const std::vector<uint8_t> idle = screenAfter("");
+    for (const InputCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      startProgram(c.script);
+      runUntilScriptEnds();
+      EXPECT_EQ(beeped(), c.answer == Answer::Beep);
+      // The start box is the first popup; the File menu opens above it.
+      EXPECT_EQ(ui::popupDepth(), c.answer == Answer::FileMenu ? 2 : 1);
+      if (c.answer != Answer::FileMenu) {
+        EXPECT_TRUE(gfx::framebuffer().pixels == idle);
+      }
+      testsupport::stopHeadless();
+    }
+  }
+
   testsupport::ScratchFolder folder_;
 };
 
-enum class Answer { Beep, Nothing, FileMenu };
-
-struct InputCase {
-  const char* name;
-  std::string script;
-  Answer answer;
-};
-
 TEST_F(MainLoopTest, WithoutADrawingKeysBeepDoNothingOrWork) {
-  const std::vector<uint8_t> idle = screenAfter("");
   const InputCase cases[] = {
       {"T", "key t\n", Answer::Beep},
       {"B", "key b\n", Answer::Beep},
@@ -106,22 +123,10 @@ TEST_F(MainLoopTest, WithoutADrawingKeysBeepDoNothingOrWork) {
       {"$", "key $\n", Answer::Nothing},
       {"F", "key f\n", Answer::FileMenu},
   };
-  for (const InputCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    startProgram(c.script);
-    runUntilScriptEnds();
-    EXPECT_EQ(beeped(), c.answer == Answer::Beep);
-    // The start box is the first popup; the File menu opens above it.
-    EXPECT_EQ(ui::popupDepth(), c.answer == Answer::FileMenu ? 2 : 1);
-    if (c.answer != Answer::FileMenu) {
-      EXPECT_TRUE(gfx::framebuffer().pixels == idle);
-    }
-    testsupport::stopHeadless();
-  }
+  expectAnswers(cases);
 }
 
 TEST_F(MainLoopTest, ClickTableTurnsReleasesIntoKeys) {
-  const std::vector<uint8_t> idle = screenAfter("");
   const InputCase cases[] = {
       {"the B row", "click 40 289\n", Answer::Beep},
       {"the B row's last line", "click 0 294\n", Answer::Beep},
@@ -141,17 +146,7 @@ TEST_F(MainLoopTest, ClickTableTurnsReleasesIntoKeys) {
       {"the drawing area", "click 300 300\n", Answer::Nothing},
       {"the status corner", "click 600 10\n", Answer::Nothing},
   };
-  for (const InputCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    startProgram(c.script);
-    runUntilScriptEnds();
-    EXPECT_EQ(beeped(), c.answer == Answer::Beep);
-    EXPECT_EQ(ui::popupDepth(), c.answer == Answer::FileMenu ? 2 : 1);
-    if (c.answer != Answer::FileMenu) {
-      EXPECT_TRUE(gfx::framebuffer().pixels == idle);
-    }
-    testsupport::stopHeadless();
-  }
+  expectAnswers(cases);
 }
 
 TEST_F(MainLoopTest, LoopStartResetsTheUndoStateAndTheZoomFlag) {
