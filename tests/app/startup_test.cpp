@@ -26,6 +26,7 @@
 #include "platform/headless/headless.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
@@ -33,6 +34,8 @@
 #include "view/view_state.h"
 
 namespace {
+
+using testsupport::textShown;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -89,19 +92,6 @@ class StartUpTest : public ::testing::Test {
   static int pixel(int x, int y) {
     const gfx::Framebuffer& f = gfx::framebuffer();
     return f.pixels[static_cast<size_t>(y * f.width + x)];
-  }
-  // Every set pixel of each glyph of `text`, written at (x, y), has `colour`.
-  static bool textShown(int x, int y, std::string_view text, int colour) {
-    for (size_t i = 0; i < text.size(); ++i) {
-      const font::Glyph& glyph = font::glyph(static_cast<uint8_t>(text[i]));
-      for (int row = 0; row < 8; ++row) {
-        for (int column = 0; column < 8; ++column) {
-          const bool set = (glyph[static_cast<size_t>(row)] & (0x80 >> column)) != 0;
-          if (set && pixel(x + 8 * static_cast<int>(i) + column, y + row) != colour) return false;
-        }
-      }
-    }
-    return true;
   }
   // A start-up screen's line: yellow, centred across the screen at half its
   // height plus `offset`.

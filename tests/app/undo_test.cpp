@@ -25,6 +25,7 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
+#include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
@@ -91,20 +92,8 @@ class UndoTest : public ::testing::Test {
   // Every set pixel of each glyph of `text` at (x, y) inside the undo
   // message is white in the picture `screen`.
   static bool textShown(const std::vector<uint8_t>& screen, int x, int y, std::string_view text) {
-    const int width = gfx::framebuffer().width;
-    if (screen.empty()) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-      const font::Glyph& glyph = font::glyph(static_cast<uint8_t>(text[i]));
-      for (int row = 0; row < 8; ++row) {
-        for (int column = 0; column < 8; ++column) {
-          if ((glyph[static_cast<size_t>(row)] & (0x80 >> column)) == 0) continue;
-          const int px = 121 + x + 8 * static_cast<int>(i) + column;
-          const int py = 51 + y + row;
-          if (screen[static_cast<size_t>(py * width + px)] != gfx::WHITE) return false;
-        }
-      }
-    }
-    return true;
+    return testsupport::textShownIn(screen, gfx::framebuffer().width, 121 + x, 51 + y, text,
+                                    gfx::WHITE);
   }
 
   testsupport::ScratchFolder scratch;

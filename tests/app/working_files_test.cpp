@@ -24,6 +24,7 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
+#include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/popup.h"
 
@@ -269,19 +270,8 @@ class DiskSpaceTest : public WorkingFilesTest {
   // Every set pixel of each glyph of `text` at (x, y) of the message's
   // inside is white in the picture taken while it was shown.
   bool textShown(int x, int y, std::string_view text) const {
-    const int width = gfx::framebuffer().width;
-    for (size_t i = 0; i < text.size(); ++i) {
-      const font::Glyph& glyph = font::glyph(static_cast<uint8_t>(text[i]));
-      for (int row = 0; row < 8; ++row) {
-        for (int column = 0; column < 8; ++column) {
-          if ((glyph[static_cast<size_t>(row)] & (0x80 >> column)) == 0) continue;
-          const int px = 121 + x + 8 * static_cast<int>(i) + column;
-          const int py = 51 + y + row;
-          if (shown[static_cast<size_t>(py * width + px)] != gfx::WHITE) return false;
-        }
-      }
-    }
-    return true;
+    return testsupport::textShownIn(shown, gfx::framebuffer().width, 121 + x, 51 + y, text,
+                                    gfx::WHITE);
   }
   // x of a text centred in the message's width.
   static int centred(std::string_view text) {

@@ -19,6 +19,7 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
+#include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
@@ -28,6 +29,8 @@
 #include "view/zoom.h"
 
 namespace {
+
+using testsupport::textShown;
 
 using drawing::Point;
 using edit::SelectionKind;
@@ -269,19 +272,6 @@ class PickRegionTest : public ::testing::Test {
       }
     }
     return false;
-  }
-  static bool textShown(int x, int y, std::string_view text, int colour) {
-    for (size_t i = 0; i < text.size(); ++i) {
-      const font::Glyph& glyph = font::glyph(static_cast<uint8_t>(text[i]));
-      for (int row = 0; row < 8; ++row) {
-        for (int column = 0; column < 8; ++column) {
-          const bool set = (glyph[static_cast<size_t>(row)] & (0x80 >> column)) != 0;
-          const int shown = pixel(x + 8 * static_cast<int>(i) + column, y + row);
-          if (set && shown != colour) return false;
-        }
-      }
-    }
-    return true;
   }
   // The graphics state, the pointer's limits and the window are the
   // caller's again.

@@ -18,10 +18,13 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
+#include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/popup.h"
 
 namespace {
+
+using testsupport::textShown;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -41,18 +44,6 @@ class SaveDefaultsTest : public ::testing::Test {
   static int pixel(int x, int y) {
     const gfx::Framebuffer& f = gfx::framebuffer();
     return f.pixels[static_cast<size_t>(y * f.width + x)];
-  }
-  static bool textShown(int x, int y, std::string_view text, int colour) {
-    for (size_t i = 0; i < text.size(); ++i) {
-      const font::Glyph& glyph = font::glyph(static_cast<uint8_t>(text[i]));
-      for (int row = 0; row < 8; ++row) {
-        for (int column = 0; column < 8; ++column) {
-          const bool set = (glyph[static_cast<size_t>(row)] & (0x80 >> column)) != 0;
-          if (set && pixel(x + 8 * static_cast<int>(i) + column, y + row) != colour) return false;
-        }
-      }
-    }
-    return true;
   }
   // A text centred in the popup's width of 246 at its inside's y.
   static bool centred(int y, std::string_view text, int colour) {

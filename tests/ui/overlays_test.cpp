@@ -15,11 +15,14 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
+#include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "view/view_state.h"
 
 namespace {
+
+using testsupport::textShown;
 
 class OverlaysTest : public ::testing::Test {
  protected:
@@ -52,18 +55,6 @@ class OverlaysTest : public ::testing::Test {
       }
     }
     return false;
-  }
-  static bool textShown(int x, int y, std::string_view text, int colour) {
-    for (size_t i = 0; i < text.size(); ++i) {
-      const font::Glyph& glyph = font::glyph(static_cast<uint8_t>(text[i]));
-      for (int row = 0; row < 8; ++row) {
-        for (int column = 0; column < 8; ++column) {
-          const bool set = (glyph[static_cast<size_t>(row)] & (0x80 >> column)) != 0;
-          if (set && pixel(x + 8 * static_cast<int>(i) + column, y + row) != colour) return false;
-        }
-      }
-    }
-    return true;
   }
   // Some pixel of the top edge of the box's rectangle (between its corners,
   // in screen pixels) has `colour`; the edge is dotted.

@@ -24,6 +24,7 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
+#include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
@@ -31,6 +32,8 @@
 #include "view/view_state.h"
 
 namespace {
+
+using testsupport::textShown;
 
 using drawing::StoredRecord;
 using Bytes = std::vector<uint8_t>;
@@ -104,19 +107,6 @@ class RedrawTest : public ::testing::Test {
     for (int y = a.y; y <= b.y; ++y) {
       for (int x = a.x; x <= b.x; ++x) {
         if (pixel(x + view::AreaLeft, y + view::AreaTop) != gfx::BLACK) return false;
-      }
-    }
-    return true;
-  }
-  // Every set pixel of each glyph of `text` at screen (x, y) has `colour`.
-  static bool textShown(int x, int y, std::string_view text, int colour) {
-    for (size_t i = 0; i < text.size(); ++i) {
-      const font::Glyph& glyph = font::glyph(static_cast<uint8_t>(text[i]));
-      for (int row = 0; row < 8; ++row) {
-        for (int column = 0; column < 8; ++column) {
-          const bool set = (glyph[static_cast<size_t>(row)] & (0x80 >> column)) != 0;
-          if (set && pixel(x + 8 * static_cast<int>(i) + column, y + row) != colour) return false;
-        }
       }
     }
     return true;
