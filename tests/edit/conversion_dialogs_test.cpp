@@ -24,6 +24,7 @@
 #include "platform/png.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/number_text.h"
 #include "ui/popup.h"
@@ -36,21 +37,7 @@ using edit::SettingsMode;
 using edit::StatisticsAnswer;
 using edit::StatisticsType;
 
-// Whether the glyphs of `text` stand at screen (x, y) in `colour`: their
-// pixels in it, the others not.
-template <typename PixelAt>
-bool glyphsAt(PixelAt pixelAt, int x, int y, std::string_view text, int colour) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const font::Glyph& glyph = font::glyph(static_cast<uint8_t>(text[i]));
-    for (int row = 0; row < 8; ++row) {
-      for (int column = 0; column < 8; ++column) {
-        const bool set = (glyph[static_cast<size_t>(row)] & (0x80 >> column)) != 0;
-        if ((pixelAt(x + static_cast<int>(i) * 8 + column, y + row) == colour) != set) return false;
-      }
-    }
-  }
-  return true;
-}
+using testsupport::glyphsAt;
 
 // A pixel put on the screen, whatever the viewport.
 void putScreenPixel(int x, int y, int colour) {

@@ -13,6 +13,7 @@
 #include "platform/png.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/main_screen_hooks.h"
 #include "ui/popup.h"
@@ -38,17 +39,8 @@ int shotPixel(const png::Picture& picture, int x, int y) {
 // Whether `text` stands centred in `width` at popup row y, in `colour`.
 bool centredAt(const png::Picture& picture, int width, int y, std::string_view text, int colour) {
   const int x = kLeft + (width - 8 * static_cast<int>(text.size())) / 2;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const font::Glyph& glyph = font::glyph(static_cast<uint8_t>(text[i]));
-    for (int row = 0; row < 8; ++row) {
-      for (int column = 0; column < 8; ++column) {
-        const bool set = (glyph[static_cast<size_t>(row)] & (0x80 >> column)) != 0;
-        const int px = x + static_cast<int>(i) * 8 + column;
-        if ((shotPixel(picture, px, kTop + y + row) == colour) != set) return false;
-      }
-    }
-  }
-  return true;
+  const auto pixelAt = [&](int px, int py) { return shotPixel(picture, px, py); };
+  return testsupport::glyphsAt(pixelAt, x, kTop + y, text, colour);
 }
 
 class PositiveDepthsTest : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include "platform/headless/headless.h"
 #include "platform/png.h"
 #include "support/headless_session.h"
+#include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/popup.h"
 
@@ -63,17 +64,8 @@ class Screen {
   }
   // The same, whatever lies around the glyphs.
   bool glyphsAt(int x, int y, std::string_view text, int colour) const {
-    for (size_t i = 0; i < text.size(); ++i) {
-      const font::Glyph& glyph = font::glyph(static_cast<uint8_t>(text[i]));
-      for (int row = 0; row < 8; ++row) {
-        for (int column = 0; column < 8; ++column) {
-          const bool set = (glyph[static_cast<size_t>(row)] & (0x80 >> column)) != 0;
-          const int px = x + static_cast<int>(i) * 8 + column;
-          if ((colourAt(px, y + row) == colour) != set) return false;
-        }
-      }
-    }
-    return true;
+    const auto pixelAt = [this](int px, int py) { return colourAt(px, py); };
+    return testsupport::glyphsAt(pixelAt, x, y, text, colour);
   }
   bool allOf(int x1, int y1, int x2, int y2, int colour) const {
     for (int y = y1; y <= y2; ++y) {
