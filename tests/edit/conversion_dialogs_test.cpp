@@ -24,6 +24,7 @@
 #include "platform/png.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/screen_shot.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/number_text.h"
@@ -52,16 +53,7 @@ int screenPixel(int x, int y) {
   return f.pixels[static_cast<size_t>(y * f.width + x)];
 }
 
-// The palette colour of a screenshot's pixel by the standard palette, or
-// -1 for a colour outside it.
-int shotPixel(const png::Picture& picture, int x, int y) {
-  const uint32_t rgb = picture.rgb[static_cast<size_t>(y * picture.width + x)];
-  const gfx::Framebuffer& f = gfx::framebuffer();
-  for (int c = 0; c < 16; ++c) {
-    if (f.rgb[static_cast<size_t>(c)] == rgb) return c;
-  }
-  return -1;
-}
+using testsupport::shotPixel;
 uint32_t shotRgb(const png::Picture& picture, int x, int y) {
   return picture.rgb[static_cast<size_t>(y * picture.width + x)];
 }

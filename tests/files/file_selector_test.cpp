@@ -25,6 +25,7 @@
 #include "platform/png.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/screen_shot.h"
 #include "ui/field_entry.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
@@ -42,15 +43,7 @@ class Shot {
     std::string error;
     EXPECT_TRUE(png::read(path, picture_, error)) << error;
   }
-  int colourAt(int x, int y) const {
-    if (picture_.width == 0) return -1;
-    const uint32_t rgb = picture_.rgb[static_cast<size_t>(y * picture_.width + x)];
-    const gfx::Framebuffer& f = gfx::framebuffer();
-    for (int c = 0; c < 16; ++c) {
-      if (f.rgb[static_cast<size_t>(c)] == rgb) return c;
-    }
-    return -1;
-  }
+  int colourAt(int x, int y) const { return testsupport::shotPixel(picture_, x, y); }
   // Whether `text` stands at (x, y) in `colour` on the panel's dark grey,
   // in the first `rows` rows of its glyphs.
   bool textAt(int x, int y, std::string_view text, int colour, int rows = 8) const {

@@ -13,6 +13,7 @@
 #include "platform/png.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/screen_shot.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/main_screen_hooks.h"
@@ -26,15 +27,7 @@ constexpr int kTop = 51;
 
 std::string screenLog;
 
-// The palette colour of a screenshot's pixel.
-int shotPixel(const png::Picture& picture, int x, int y) {
-  const uint32_t rgb = picture.rgb[static_cast<size_t>(y * picture.width + x)];
-  const gfx::Framebuffer& f = gfx::framebuffer();
-  for (int c = 0; c < 16; ++c) {
-    if (f.rgb[static_cast<size_t>(c)] == rgb) return c;
-  }
-  return -1;
-}
+using testsupport::shotPixel;
 
 // Whether `text` stands centred in `width` at popup row y, in `colour`.
 bool centredAt(const png::Picture& picture, int width, int y, std::string_view text, int colour) {

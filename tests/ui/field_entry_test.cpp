@@ -13,6 +13,7 @@
 #include "platform/headless/headless.h"
 #include "platform/png.h"
 #include "support/headless_session.h"
+#include "support/screen_shot.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/popup.h"
@@ -39,12 +40,7 @@ class Screen {
   int colourAt(int x, int y) const {
     const gfx::Framebuffer& f = gfx::framebuffer();
     if (!fromShot_) return f.pixels[static_cast<size_t>(y * f.width + x)];
-    if (picture_.width == 0) return -1;
-    const uint32_t rgb = picture_.rgb[static_cast<size_t>(y * picture_.width + x)];
-    for (int c = 0; c < 16; ++c) {
-      if (f.rgb[static_cast<size_t>(c)] == rgb) return c;
-    }
-    return -1;
+    return testsupport::shotPixel(picture_, x, y);
   }
   // Whether `text` stands at (x, y) in `colour` on `background`, pixel for
   // pixel.
