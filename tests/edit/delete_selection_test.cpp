@@ -205,19 +205,10 @@ TEST_F(DeleteTest, PicksAgainAfterAnotherKey) {
 
 namespace {
 
-// A contour of `points` cuts in colour 1 along a zig-zag, then the last move.
-std::string longContour(int points) {
-  std::string text = edittest::kPlainHeader + "drawnBox: 0 0 " + std::to_string(points) +
-                     " 10\nrecordCount: " + std::to_string(points + 3) +
-                     "\ncolourUsed: 1 1 0 0 0 0 0 0 0\nrecords:\nP 0 0 0\nP 0 0 1\n";
-  for (int i = 1; i <= points; ++i) {
-    text += "P " + std::to_string(i) + (i % 2 == 0 ? " 0" : " 10") + " 1\n";
-  }
-  return text + "P 0 0 0\n";
-}
+using edittest::longContour;
 
-// The pass looks at the keyboard once a record; Esc pressed at the 100th
-// look of a pass over some 200 records stops it there, and later it is
+// The pass looks at the Esc watcher every 16 records; Esc pressed at the
+// 5th look of a pass over some 200 records stops it there, and later it is
 // too late.
 TEST_F(DeleteTest, EscInThePassLeavesTheDrawingAsItWas) {
   struct Case {
@@ -226,7 +217,6 @@ TEST_F(DeleteTest, EscInThePassLeavesTheDrawingAsItWas) {
     bool stopped;
   };
   const Case cases[] = {
-      // The pass looks at the Esc watcher every 16 records: some 13 looks.
       {"Esc in the middle of the pass", 5, true},
       {"Esc after the pass", 400, false},
   };

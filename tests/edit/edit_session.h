@@ -36,6 +36,18 @@ inline const std::string kPlainHeader =
     "offsetX: 0\n"
     "offsetY: 0\n";
 
+// A drawing's text of one contour of `points` cuts in colour 1 along a
+// zig-zag, then the last move: a pass over it long enough to be stopped.
+inline std::string longContour(int points) {
+  std::string text = kPlainHeader + "drawnBox: 0 0 " + std::to_string(points) +
+                     " 10\nrecordCount: " + std::to_string(points + 3) +
+                     "\ncolourUsed: 1 1 0 0 0 0 0 0 0\nrecords:\nP 0 0 0\nP 0 0 1\n";
+  for (int i = 1; i <= points; ++i) {
+    text += "P " + std::to_string(i) + (i % 2 == 0 ? " 0" : " 10") + " 1\n";
+  }
+  return text + "P 0 0 0\n";
+}
+
 class EditSession : public ::testing::Test {
  protected:
   void TearDown() override { testsupport::stopHeadless(); }

@@ -246,16 +246,7 @@ TEST_F(ReassignTest, AfterAZoomKeyItGoesOnWithNothingChosen) {
       << drawingText();
 }
 
-// One contour of `points` cuts in colour 1, then the last move.
-std::string longContour(int points) {
-  std::string text = edittest::kPlainHeader + "drawnBox: 0 0 " + std::to_string(points) +
-                     " 10\nrecordCount: " + std::to_string(points + 3) +
-                     "\ncolourUsed: 1 1 0 0 0 0 0 0 0\nrecords:\nP 0 0 0\nP 0 0 1\n";
-  for (int i = 1; i <= points; ++i) {
-    text += "P " + std::to_string(i) + (i % 2 == 0 ? " 0" : " 10") + " 1\n";
-  }
-  return text + "P 0 0 0\n";
-}
+using edittest::longContour;
 
 // Esc, pressed early in the pass (at its 20th look at the keyboard), is
 // seen when the pass shows its progress after 1000 records: a drawing of
