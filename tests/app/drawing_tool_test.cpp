@@ -41,17 +41,11 @@ class DrawingToolTest : public ::testing::Test {
     return result;
   }
   std::string path(const std::string& name) const { return scratch.file(name); }
-  void writeHost(const std::string& name, const Bytes& bytes) const {
-    std::ofstream file(path(name), std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-  }
+  void writeHost(const std::string& name, const Bytes& bytes) const { scratch.write(name, bytes); }
   void writeHost(const std::string& name, const std::string& text) const {
     writeHost(name, Bytes(text.begin(), text.end()));
   }
-  Bytes hostBytes(const std::string& name) const {
-    std::ifstream file(path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  }
+  Bytes hostBytes(const std::string& name) const { return scratch.read(name); }
   std::vector<std::string> hostNames() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {

@@ -63,16 +63,10 @@ Bytes records(int count, float x) {
 class UndoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(scratch.path().empty());
-    ASSERT_TRUE(testsupport::startHeadless());
-    ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
-    std::filesystem::create_directory(scratch.file("TEMP"));
-    testsupport::resetProgramModules();
+    ASSERT_TRUE(testsupport::startWorkingFilesSession(scratch));
     // A header that cannot be read or written is the test's to see, not
     // the program's fatal-error exit.
     app::setFatalErrorHook(nullptr);
-    settings::working().tempPath = "T:\\TEMP\\";
-    app::drawingName() = "T:\\PART";
     hookCalls().clear();
     app::setRedrawHook(recordRedraw);
     app::setClearScreenHook(recordClearScreen);
@@ -80,14 +74,8 @@ class UndoTest : public ::testing::Test {
   }
   void TearDown() override { testsupport::stopHeadless(); }
 
-  void writeHost(const std::string& name, const Bytes& bytes) const {
-    std::ofstream out(scratch.file(name), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-  }
-  Bytes hostBytes(const std::string& name) const {
-    std::ifstream in(scratch.file(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  void writeHost(const std::string& name, const Bytes& bytes) const { scratch.write(name, bytes); }
+  Bytes hostBytes(const std::string& name) const { return scratch.read(name); }
 
   // Every set pixel of each glyph of `text` at (x, y) inside the undo
   // message is white in the picture `screen`.

@@ -64,26 +64,14 @@ Bytes pattern(size_t size, uint8_t seed) {
 class WorkingFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(scratch.path().empty());
-    ASSERT_TRUE(testsupport::startHeadless());
-    ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
-    std::filesystem::create_directory(scratch.file("TEMP"));
-    testsupport::resetProgramModules();
-    settings::working().tempPath = "T:\\TEMP\\";
-    app::drawingName() = "T:\\PART";
+    ASSERT_TRUE(testsupport::startWorkingFilesSession(scratch));
     fatalCalls().clear();
     app::setFatalErrorHook(recordFatal);
   }
   void TearDown() override { testsupport::stopHeadless(); }
 
-  void writeHost(const std::string& name, const Bytes& bytes) const {
-    std::ofstream out(scratch.file(name), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-  }
-  Bytes hostBytes(const std::string& name) const {
-    std::ifstream in(scratch.file(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  void writeHost(const std::string& name, const Bytes& bytes) const { scratch.write(name, bytes); }
+  Bytes hostBytes(const std::string& name) const { return scratch.read(name); }
   bool hostExists(const std::string& name) const {
     return std::filesystem::exists(scratch.file(name));
   }

@@ -2,7 +2,9 @@
 // input, and ending the program under test when the script is used up.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -29,6 +31,10 @@ class ScratchFolder {
   ScratchFolder& operator=(const ScratchFolder&) = delete;
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // The bytes of the file `name` in the folder (none when it is missing),
+  // and a file written with `bytes`.
+  std::vector<uint8_t> read(const std::string& name) const;
+  void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
 
  private:
   std::string path_;

@@ -2,12 +2,14 @@
 // byte patterns.
 #include "support/program_session.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/startup.h"
 #include "app/working_files.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
+#include "settings/config.h"
 #include "support/headless_session.h"
 #include "ui/input.h"
 #include "view/redraw.h"
@@ -24,6 +26,16 @@ bool startProgramSession(const std::string& script, const platform::Options& opt
   if (!startHeadless(script, options)) return false;
   resetProgramModules();
   ui::MouseInit();
+  return true;
+}
+
+bool startWorkingFilesSession(const ScratchFolder& scratch) {
+  if (scratch.path().empty() || !startHeadless()) return false;
+  if (!dos::mapDrive('T', scratch.path())) return false;
+  std::filesystem::create_directory(scratch.file("TEMP"));
+  resetProgramModules();
+  settings::working().tempPath = "T:\\TEMP\\";
+  app::drawingName() = "T:\\PART";
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "drawing/format.h"
 #include "platform/platform.h"
+#include "support/headless_session.h"
 
 namespace testsupport {
 
@@ -25,6 +26,12 @@ void resetProgramModules();
 // parse.
 bool startProgramSession(const std::string& script = "",
                          const platform::Options& options = platform::Options{});
+
+// A headless session with the modules reset for the tests of the working
+// files: drive T: is `scratch`, the drawing is T:\PART and the working
+// files go to T:\TEMP\ (made here). Fails the test (and answers false)
+// when the session cannot start.
+bool startWorkingFilesSession(const ScratchFolder& scratch);
 
 // The template header with no pending offset and boxes that hold nothing
 // yet: the start of a drawing made from records.
