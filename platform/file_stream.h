@@ -47,8 +47,8 @@ class FileStream {
     return readSlow(buffer, count, got);
   }
   int write(const void* buffer, uint32_t count) {
-    if (count <= buffer_.size() - cursor_ && status_ == kOk && writable_) {
-      std::memcpy(buffer_.data() + cursor_, buffer, count);
+    if (uint8_t* const at = room(count)) {
+      std::memcpy(at, buffer, count);
       markWritten(count);
       return kOk;
     }
