@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "drawing/format.h"
+#include "drawing/hpgl_read_ahead.h"
 #include "drawing/hpgl_reader.h"
 #include "drawing/stream.h"
 #include "platform/dos_files.h"
@@ -32,9 +33,9 @@ namespace {
 constexpr uint32_t kFileBufferBytes = 65280;
 constexpr int32_t kShareBlockBelow = 131090;
 constexpr int32_t kShareLessBytes = 10;
-// The plot file is taken from its stream in pieces of this size, and the
-// records go to the drawing's stream in pieces of about this size.
-constexpr uint32_t kPieceBytes = 4096;
+// The records go to the drawing's stream in pieces of about the size the
+// plot file is read in.
+constexpr uint32_t kPieceBytes = HpglReadAhead::kPieceBytes;
 constexpr std::size_t kTaggedPointBytes = 1 + PointRecord::kSize;
 constexpr std::size_t kRecordsPerPiece = kPieceBytes / kTaggedPointBytes;
 // Points written between two updates of the progress bar.
@@ -452,25 +453,25 @@ void prepareScreen() {
 }
 
 // Reads the plot file through the reader into the importer until its end,
-// Esc, a full drawing or a failure.
+// Esc, a full drawing or a failure. The reader runs ahead on the worker
+// thread; each piece's findings are handed on here in turn, with the Esc
+// look and the bytes read for the progress bar taken before each piece.
 ImportStatus readPlotFile(dos::FileStream& plotFile, Importer& importer) {
-  HpglReader reader;
-  std::array<uint8_t, kPieceBytes> piece{};
+  HpglReadAhead reading(plotFile);
   int64_t bytesRead = 0;
   while (true) {
-    uint32_t got = 0;
-    const int error = plotFile.read(piece.data(), kPieceBytes, got);
+    const HpglReadAhead::Piece piece = reading.nextPiece();
     importer.pollEsc();
-    bytesRead += got;
+    bytesRead += piece.got;
     importer.setBytesRead(bytesRead);
-    reader.feed(std::span<const uint8_t>(piece.data(), got), importer);
+    reading.handOnPiece(importer);
     if (importer.writeFailed()) return ImportStatus::WriteFailed;
     if (importer.full()) return ImportStatus::RecordLimit;
     if (importer.stopped()) return ImportStatus::Stopped;
-    if (error != dos::kOk || got == 0) {
-      reader.finish(importer);
+    if (piece.last()) {
+      reading.handOnFinish(importer);
       if (importer.writeFailed()) return ImportStatus::WriteFailed;
-      return error != dos::kOk ? ImportStatus::ReadFailed : ImportStatus::Finished;
+      return piece.error != dos::kOk ? ImportStatus::ReadFailed : ImportStatus::Finished;
     }
   }
 }

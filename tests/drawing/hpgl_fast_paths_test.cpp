@@ -15,34 +15,13 @@
 #include <gtest/gtest.h>
 
 #include "drawing/hpgl_reader.h"
+#include "support/hpgl_recording_sink.h"
 
 namespace {
 
 using drawing::HpglPair;
 using drawing::HpglReader;
-
-// Everything the reader hands on, as text; pairs as the bits of their floats.
-class RecordingSink final : public drawing::HpglSink {
- public:
-  void penUp(bool bare) override { events.push_back(bare ? "PU bare" : "PU"); }
-  void penDown(bool bare) override { events.push_back(bare ? "PD bare" : "PD"); }
-  void plotAbsolute() override { events.push_back("PA"); }
-  void plotRelative() override { events.push_back("PR"); }
-  void selectPen(uint8_t pen) override { events.push_back("SP " + std::to_string(pen)); }
-  void coordinates(std::span<const HpglPair> pairs) override {
-    for (const HpglPair& pair : pairs) {
-      events.push_back(std::to_string(std::bit_cast<uint32_t>(pair.x)) + " " +
-                       std::to_string(std::bit_cast<uint32_t>(pair.y)));
-      values.push_back(pair);
-    }
-  }
-  bool endInstruction() override {
-    events.push_back(";");
-    return true;
-  }
-  std::vector<std::string> events;
-  std::vector<HpglPair> values;
-};
+using testsupport::RecordingSink;
 
 // Reads `text` in pieces of `pieceBytes` (the last one shorter).
 RecordingSink readInPieces(std::string_view text, std::size_t pieceBytes) {
