@@ -1,12 +1,85 @@
 // The buffered file stream. One buffer serves reading and writing: it holds
 // the bytes of the file from bufferStart_ on, and the part written since it
-// was loaded goes back to the file before the buffer moves elsewhere.
+// was loaded goes back to the file before the buffer moves elsewhere. A
+// stream written straight through hands each full buffer to a worker
+// thread, which writes it while the caller fills the other buffer.
 #include "platform/file_stream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <utility>
+
+#include "platform/worker.h"
 
 namespace dos {
+
+// The worker and the one write it may have under way. The caller posts a
+// write and waits for it to be done before posting the next one or doing
+// anything else with the file; the worker touches nothing else.
+struct FileStream::WriteBehind {
+  enum class Stage : uint8_t { Idle, Posted, Quit };
+
+  std::vector<uint8_t> spare;  // the buffer not in use by the stream
+  std::atomic<Stage> stage{Stage::Idle};
+  int handle = -1;
+  int64_t position = 0;
+  const uint8_t* bytes = nullptr;
+  uint32_t count = 0;
+  int result = kOk;
+  worker::Thread thread;
+
+  void post(int fileHandle, int64_t at, const uint8_t* from, uint32_t byteCount) {
+    handle = fileHandle;
+    position = at;
+    bytes = from;
+    count = byteCount;
+    stage.store(Stage::Posted, std::memory_order_release);
+    stage.notify_one();
+  }
+
+  // Answers the posted write's error once it is done (kOk with none posted).
+  int wait() {
+    for (Stage seen = stage.load(std::memory_order_acquire); seen == Stage::Posted;
+         seen = stage.load(std::memory_order_acquire)) {
+      stage.wait(seen, std::memory_order_acquire);
+    }
+    return std::exchange(result, kOk);
+  }
+
+  void stop() {
+    wait();
+    stage.store(Stage::Quit, std::memory_order_release);
+    stage.notify_one();
+    thread.join();
+  }
+
+  void run() {
+    while (true) {
+      Stage seen = stage.load(std::memory_order_acquire);
+      while (seen == Stage::Idle) {
+        stage.wait(seen, std::memory_order_acquire);
+        seen = stage.load(std::memory_order_acquire);
+      }
+      if (seen == Stage::Quit) return;
+      result = writeAt(handle, position, bytes, count);
+      stage.store(Stage::Idle, std::memory_order_release);
+      stage.notify_one();
+    }
+  }
+
+  static int writeAt(int handle, int64_t position, const uint8_t* bytes, uint32_t count) {
+    int64_t at = 0;
+    if (const int error = dos::seek(handle, position, Origin::Start, at); error != kOk) {
+      return error;
+    }
+    uint32_t written = 0;
+    if (const int error = dos::write(handle, bytes, count, written); error != kOk) return error;
+    return written < count ? kWriteFault : kOk;
+  }
+};
+
+FileStream::FileStream() = default;
 
 FileStream::~FileStream() {
   if (isOpen()) close();
@@ -51,6 +124,12 @@ int FileStream::close() {
   if (!isOpen()) return kInvalidHandle;
   int result = status_;
   if (result == kOk) result = flushWrites();
+  if (behind_) {
+    const int behind = behind_->wait();
+    if (result == kOk) result = behind;
+    behind_->stop();
+    behind_.reset();
+  }
   const int closed = dos::close(handle_);
   if (result == kOk) result = closed;
   handle_ = -1;
@@ -91,7 +170,7 @@ int FileStream::writeSlow(const void* buffer, uint32_t count) {
   uint32_t done = 0;
   while (done < count) {
     if (cursor_ == capacity) {
-      if (const int error = flushWrites(); error != kOk) return error;
+      if (const int error = writeBehind(); error != kOk) return error;
       bufferStart_ += cursor_;
       cursor_ = 0;
       bufferFill_ = 0;
@@ -125,6 +204,7 @@ int64_t FileStream::position() const {
 
 int64_t FileStream::size() {
   if (!isOpen()) return -1;
+  if (status_ == kOk && settle() != kOk) return -1;
   int64_t hostSize = 0;
   if (const int error = dos::fileSize(handle_, hostSize); error != kOk) {
     fail(error);
@@ -171,6 +251,7 @@ int FileStream::fillBuffer() {
 }
 
 int FileStream::flushWrites() {
+  if (const int error = settle(); error != kOk) return error;
   if (!dirty_) return kOk;
   dirty_ = false;
   int64_t at = 0;
@@ -185,6 +266,34 @@ int FileStream::flushWrites() {
   if (written < count) return fail(kWriteFault);
   dirtyStart_ = 0;
   dirtyEnd_ = 0;
+  return kOk;
+}
+
+int FileStream::writeBehind() {
+  if (const int error = settle(); error != kOk) return error;
+  if (!dirty_) return kOk;
+  if (buffer_.size() < kWriteBehindBytes) return flushWrites();
+  if (!behind_) {
+    auto behind = std::make_unique<WriteBehind>();
+    WriteBehind* const worker = behind.get();
+    if (!behind->thread.start([worker] { worker->run(); })) return flushWrites();
+    behind->spare.assign(buffer_.size(), 0);
+    behind_ = std::move(behind);
+  }
+  // The spare buffer takes over; the full one stays as it is until the
+  // worker is done with it.
+  behind_->post(handle_, bufferStart_ + dirtyStart_, buffer_.data() + dirtyStart_,
+                dirtyEnd_ - dirtyStart_);
+  std::swap(buffer_, behind_->spare);
+  dirty_ = false;
+  dirtyStart_ = 0;
+  dirtyEnd_ = 0;
+  return kOk;
+}
+
+int FileStream::settle() {
+  if (!behind_) return kOk;
+  if (const int error = behind_->wait(); error != kOk) return fail(error);
   return kOk;
 }
 

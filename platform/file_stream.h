@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ class FileStream {
     CreatePrivate,  // as Create, for working files (see dos::create)
   };
 
-  FileStream() = default;
+  FileStream();
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
   ~FileStream();
@@ -86,6 +87,12 @@ class FileStream {
   // seek, read or close (kWriteFault).
   int status() const { return status_; }
 
+  // A buffer of at least this many bytes that fills up is written out on a
+  // worker thread while a second buffer of the same size takes the writes
+  // that follow; anything else that reaches the file waits for that write
+  // first and answers its error.
+  static constexpr uint32_t kWriteBehindBytes = 4096;
+
  private:
   int readSlow(void* buffer, uint32_t count, uint32_t& got);
   int writeSlow(const void* buffer, uint32_t count);
@@ -107,7 +114,15 @@ class FileStream {
   }
   int fillBuffer();
   int flushWrites();
+  // Hands the full buffer to the worker and goes on in the spare one, or
+  // writes it here when it is small or no worker can be had.
+  int writeBehind();
+  // Waits for the worker's write, if one is under way, and takes its error.
+  int settle();
   int fail(int error);  // keeps the first error as the status
+
+  struct WriteBehind;
+  std::unique_ptr<WriteBehind> behind_;  // once a buffer has been written behind
 
   int handle_ = -1;
   bool writable_ = false;

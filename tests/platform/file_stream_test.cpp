@@ -3,12 +3,14 @@
 // the buffer size.
 #include "platform/file_stream.h"
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "support/headless_session.h"
@@ -205,6 +207,115 @@ TEST_F(FileStreamTest, PrivateFilesAndTheDestructorFlushes) {
   struct stat info {};
   ASSERT_EQ(stat(host("WORK.TMP").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// Long runs of writes fill the buffer again and again, and each full
+// buffer is written while the next one fills: reads, seeks, sizes and
+// truncation in between must still see the file as written, byte for byte.
+TEST_F(FileStreamTest, BuffersWrittenBehindMatchAPlainFile) {
+  const uint32_t writeBehind = dos::FileStream::kWriteBehindBytes;
+  for (uint32_t bufferSize : {writeBehind - 1, writeBehind, 5000u}) {
+    SCOPED_TRACE("buffer size " + std::to_string(bufferSize));
+    dos::FileStream stream;
+    ASSERT_EQ(stream.open("T:\\LONG.BIN", dos::FileStream::Mode::Create, bufferSize), dos::kOk);
+    Generator generator{bufferSize};
+    std::string model;
+    size_t position = 0;
+    for (int step = 0; step < 400; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      const uint32_t operation = generator.below(20);
+      if (operation < 14) {
+        // Mostly records, now and then more than a buffer at once.
+        std::string bytes(operation == 0 ? 3 * bufferSize : 1 + generator.below(1200), '\0');
+        for (char& c : bytes) c = static_cast<char>('A' + generator.below(26));
+        ASSERT_EQ(stream.write(bytes.data(), static_cast<uint32_t>(bytes.size())), dos::kOk);
+        if (model.size() < position + bytes.size()) model.resize(position + bytes.size(), '\0');
+        model.replace(position, bytes.size(), bytes);
+        position += bytes.size();
+      } else if (operation < 16) {
+        position = generator.below(static_cast<uint32_t>(model.size()) + 1);
+        ASSERT_EQ(stream.seek(static_cast<int64_t>(position)), dos::kOk);
+        const uint32_t count = generator.below(3 * bufferSize);
+        const std::string expected = model.substr(position, count);
+        ASSERT_EQ(readText(stream, count), expected);
+        position += expected.size();
+      } else if (operation < 19) {
+        position = model.size();
+        ASSERT_EQ(stream.seek(static_cast<int64_t>(position)), dos::kOk);
+      } else {
+        ASSERT_EQ(stream.truncate(), dos::kOk);
+        model.resize(position);
+      }
+      ASSERT_EQ(stream.size(), static_cast<int64_t>(model.size()));
+    }
+    ASSERT_EQ(stream.flush(), dos::kOk);
+    EXPECT_EQ(hostContents("LONG.BIN"), model);
+    ASSERT_EQ(stream.close(), dos::kOk);
+    EXPECT_EQ(hostContents("LONG.BIN"), model);
+  }
+}
+
+// Straight after a large buffer is handed over, while it is still being
+// written, whatever looks at the file must find it whole.
+TEST_F(FileStreamTest, ABufferWrittenBehindIsInTheFileForWhatFollows) {
+  constexpr uint32_t kBuffer = 4 << 20;
+  std::string first(kBuffer, 'a');
+  for (uint32_t i = 0; i < kBuffer; i += 4096) first[i] = static_cast<char>('b' + i / 4096 % 20);
+  dos::FileStream stream;
+  ASSERT_EQ(stream.open("T:\\BIG.BIN", dos::FileStream::Mode::Create, kBuffer), dos::kOk);
+  ASSERT_EQ(stream.write(first.data(), kBuffer), dos::kOk);
+  ASSERT_EQ(stream.write("+", 1), dos::kOk);  // the full buffer goes behind
+  EXPECT_EQ(stream.size(), kBuffer + 1);
+  ASSERT_EQ(stream.write(first.data(), kBuffer - 1), dos::kOk);
+  ASSERT_EQ(stream.write("=", 1), dos::kOk);  // full again: the next write hands it over
+  ASSERT_EQ(stream.write("-", 1), dos::kOk);
+  ASSERT_EQ(stream.seek(kBuffer - 2), dos::kOk);  // back into the first buffer's bytes
+  EXPECT_EQ(readText(stream, 4), first.substr(kBuffer - 2) + "+" + first[0]);
+  ASSERT_EQ(stream.close(), dos::kOk);
+  EXPECT_EQ(hostContents("BIG.BIN"), first + "+" + first.substr(0, kBuffer - 1) + "=-");
+}
+
+// A disk that fills up under a buffer being written behind: the writes go
+// on into the other buffer, and the fault shows at the next step that
+// reaches the file, sticky from then on.
+TEST_F(FileStreamTest, AFullDiskShowsAfterTheBufferWrittenBehind) {
+  const uint32_t bufferSize = 2 * dos::FileStream::kWriteBehindBytes;
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 3 * bufferSize + 100;
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  struct Outcome {
+    int firstError = dos::kOk;
+    uint32_t bytesWhenSeen = 0;
+    int closed = dos::kOk;
+    int status = dos::kOk;
+  } outcome;
+  {
+    dos::FileStream stream;
+    ASSERT_EQ(stream.open("T:\\FULL.BIN", dos::FileStream::Mode::Create, bufferSize), dos::kOk);
+    const std::string record(100, 'r');
+    for (uint32_t bytes = 0; bytes < 10 * bufferSize; bytes += 100) {
+      const int error = stream.write(record.data(), 100);
+      if (error != dos::kOk) {
+        outcome = {error, bytes, dos::kOk, dos::kOk};
+        break;
+      }
+    }
+    outcome.status = stream.status();
+    outcome.closed = stream.close();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(outcome.firstError, dos::kWriteFault);
+  // The fourth buffer takes the bytes past the limit; its fault shows when
+  // the fifth is full, or sooner.
+  EXPECT_GT(outcome.bytesWhenSeen, 3 * bufferSize);
+  EXPECT_LE(outcome.bytesWhenSeen, 5 * bufferSize);
+  EXPECT_EQ(outcome.status, dos::kWriteFault);
+  EXPECT_EQ(outcome.closed, dos::kWriteFault);
+  EXPECT_EQ(hostContents("FULL.BIN").size(), 3 * bufferSize + 100);
 }
 
 }  // namespace
