@@ -503,6 +503,9 @@ ImportResult ImportPlotFile(const std::string& plotFileName, const std::string& 
     result.status = ImportStatus::DrawingNotCreated;
     return result;
   }
+  // The records are written straight through while the import has its
+  // rules and preview to see to.
+  drawingFile.writeBehind();
 
   if (state.flagHooks.importBegins != nullptr) state.flagHooks.importBegins();
   state.import = ImportState{};

@@ -1,8 +1,8 @@
 // The buffered file stream. One buffer serves reading and writing: it holds
 // the bytes of the file from bufferStart_ on, and the part written since it
 // was loaded goes back to the file before the buffer moves elsewhere. A
-// stream written straight through hands each full buffer to a worker
-// thread, which writes it while the caller fills the other buffer.
+// stream that asks for it hands each full buffer to a worker thread, which
+// writes it while the caller fills the other buffer.
 #include "platform/file_stream.h"
 
 #include <algorithm>
@@ -94,6 +94,7 @@ int FileStream::open(const std::string& path, Mode mode, uint32_t bufferSize) {
   dirty_ = false;
   dirtyStart_ = 0;
   dirtyEnd_ = 0;
+  writeBehindWanted_ = false;
   int handle = -1;
   int error = kOk;
   switch (mode) {
@@ -130,6 +131,7 @@ int FileStream::close() {
     behind_->stop();
     behind_.reset();
   }
+  writeBehindWanted_ = false;
   const int closed = dos::close(handle_);
   if (result == kOk) result = closed;
   handle_ = -1;
@@ -170,7 +172,7 @@ int FileStream::writeSlow(const void* buffer, uint32_t count) {
   uint32_t done = 0;
   while (done < count) {
     if (cursor_ == capacity) {
-      if (const int error = writeBehind(); error != kOk) return error;
+      if (const int error = writeFullBuffer(); error != kOk) return error;
       bufferStart_ += cursor_;
       cursor_ = 0;
       bufferFill_ = 0;
@@ -269,10 +271,10 @@ int FileStream::flushWrites() {
   return kOk;
 }
 
-int FileStream::writeBehind() {
+int FileStream::writeFullBuffer() {
   if (const int error = settle(); error != kOk) return error;
   if (!dirty_) return kOk;
-  if (buffer_.size() < kWriteBehindBytes) return flushWrites();
+  if (!writeBehindWanted_ || buffer_.size() < kWriteBehindBytes) return flushWrites();
   if (!behind_) {
     auto behind = std::make_unique<WriteBehind>();
     WriteBehind* const worker = behind.get();

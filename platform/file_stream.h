@@ -87,10 +87,14 @@ class FileStream {
   // seek, read or close (kWriteFault).
   int status() const { return status_; }
 
-  // A buffer of at least this many bytes that fills up is written out on a
-  // worker thread while a second buffer of the same size takes the writes
-  // that follow; anything else that reaches the file waits for that write
-  // first and answers its error.
+  // From here until the stream closes, a full buffer of at least
+  // kWriteBehindBytes is written out on a worker thread while a second
+  // buffer of the same size takes the writes that follow; anything else
+  // that reaches the file waits for that write first and answers its
+  // error. For a long file written straight through by a pass with much
+  // else to do (the import): handing each buffer over costs more than its
+  // write saves when writing is most of what a pass does.
+  void writeBehind() { writeBehindWanted_ = true; }
   static constexpr uint32_t kWriteBehindBytes = 4096;
 
  private:
@@ -115,13 +119,15 @@ class FileStream {
   int fillBuffer();
   int flushWrites();
   // Hands the full buffer to the worker and goes on in the spare one, or
-  // writes it here when it is small or no worker can be had.
-  int writeBehind();
+  // writes it here when that is not wanted, the buffer is small or no
+  // worker can be had.
+  int writeFullBuffer();
   // Waits for the worker's write, if one is under way, and takes its error.
   int settle();
   int fail(int error);  // keeps the first error as the status
 
   struct WriteBehind;
+  bool writeBehindWanted_ = false;
   std::unique_ptr<WriteBehind> behind_;  // once a buffer has been written behind
 
   int handle_ = -1;

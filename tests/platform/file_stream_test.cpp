@@ -218,6 +218,7 @@ TEST_F(FileStreamTest, BuffersWrittenBehindMatchAPlainFile) {
     SCOPED_TRACE("buffer size " + std::to_string(bufferSize));
     dos::FileStream stream;
     ASSERT_EQ(stream.open("T:\\LONG.BIN", dos::FileStream::Mode::Create, bufferSize), dos::kOk);
+    stream.writeBehind();
     Generator generator{bufferSize};
     std::string model;
     size_t position = 0;
@@ -263,6 +264,7 @@ TEST_F(FileStreamTest, ABufferWrittenBehindIsInTheFileForWhatFollows) {
   for (uint32_t i = 0; i < kBuffer; i += 4096) first[i] = static_cast<char>('b' + i / 4096 % 20);
   dos::FileStream stream;
   ASSERT_EQ(stream.open("T:\\BIG.BIN", dos::FileStream::Mode::Create, kBuffer), dos::kOk);
+  stream.writeBehind();
   ASSERT_EQ(stream.write(first.data(), kBuffer), dos::kOk);
   ASSERT_EQ(stream.write("+", 1), dos::kOk);  // the full buffer goes behind
   EXPECT_EQ(stream.size(), kBuffer + 1);
@@ -295,6 +297,7 @@ TEST_F(FileStreamTest, AFullDiskShowsAfterTheBufferWrittenBehind) {
   {
     dos::FileStream stream;
     ASSERT_EQ(stream.open("T:\\FULL.BIN", dos::FileStream::Mode::Create, bufferSize), dos::kOk);
+    stream.writeBehind();
     const std::string record(100, 'r');
     for (uint32_t bytes = 0; bytes < 10 * bufferSize; bytes += 100) {
       const int error = stream.write(record.data(), 100);
