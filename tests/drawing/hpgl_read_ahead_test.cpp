@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos_files.h"
-#include "support/headless_session.h"
 #include "support/hpgl_recording_sink.h"
+#include "support/scratch_drive.h"
 
 namespace {
 
@@ -58,21 +58,13 @@ RecordingSink readDirectly(const std::string& text) {
   return sink;
 }
 
-class HpglReadAheadTest : public ::testing::Test {
+class HpglReadAheadTest : public testsupport::ScratchDriveTest {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(scratch.path().empty());
-    dos::init();
-    ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
-  }
-  void TearDown() override { dos::init(); }
-
   void openPlotFile(const std::string& text) {
     scratch.write("PLOT.PLT", std::vector<uint8_t>(text.begin(), text.end()));
     ASSERT_EQ(plotFile.open("T:\\PLOT.PLT", dos::FileStream::Mode::Read, 65280), dos::kOk);
   }
 
-  testsupport::ScratchFolder scratch;
   dos::FileStream plotFile;
 };
 

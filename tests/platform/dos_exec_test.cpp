@@ -1,8 +1,6 @@
 // Running child programs through the DOS services: exit codes, the host
 // PATH for bare names, arguments that are DOS paths, no shell in between.
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,34 +10,21 @@
 
 #include "platform/backend.h"
 #include "platform/dos_files.h"
-#include "support/headless_session.h"
+#include "support/scratch_drive.h"
 
 namespace {
 
-class DosExecTest : public ::testing::Test {
+class DosExecTest : public testsupport::ScratchDriveTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(scratch.path().empty());
     platform::setBackend(nullptr);  // started directly, not through a backend
-    dos::init();
-    ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
-    ASSERT_EQ(dos::changeDirectory("T:\\"), dos::kOk);
+    ScratchDriveTest::SetUp();
   }
-  void TearDown() override { dos::init(); }
 
-  std::string host(const std::string& relative) const { return scratch.path() + "/" + relative; }
   void makeFile(const std::string& relative, const std::string& contents, mode_t mode) const {
-    std::ofstream(host(relative), std::ios::binary) << contents;
+    ScratchDriveTest::makeFile(relative, contents);
     ASSERT_EQ(chmod(host(relative).c_str(), mode), 0);
   }
-  std::string hostContents(const std::string& relative) const {
-    std::ifstream in(host(relative), std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
-
-  testsupport::ScratchFolder scratch;
 };
 
 TEST_F(DosExecTest, ExitCodesArrive) {

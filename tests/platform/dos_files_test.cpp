@@ -5,9 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,24 +14,12 @@
 #include <unistd.h>
 #include <utime.h>
 
-#include "support/headless_session.h"
+#include "support/scratch_drive.h"
 
 namespace {
 
-class DosFilesTest : public ::testing::Test {
+class DosFilesTest : public testsupport::ScratchDriveTest {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(scratch.path().empty());
-    dos::init();
-    ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
-    ASSERT_EQ(dos::changeDirectory("T:\\"), dos::kOk);
-  }
-  void TearDown() override { dos::init(); }
-
-  std::string host(const std::string& relative) const { return scratch.path() + "/" + relative; }
-  void makeFile(const std::string& relative, const std::string& contents = "") const {
-    std::ofstream(host(relative), std::ios::binary) << contents;
-  }
   void makeFolder(const std::string& relative) const {
     ASSERT_EQ(mkdir(host(relative).c_str(), 0755), 0) << relative;
   }
@@ -41,14 +27,6 @@ class DosFilesTest : public ::testing::Test {
     struct stat info {};
     return lstat(host(relative).c_str(), &info) == 0;
   }
-  std::string hostContents(const std::string& relative) const {
-    std::ifstream in(host(relative), std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
-
-  testsupport::ScratchFolder scratch;
 };
 
 std::vector<std::string> search(const std::string& pattern, uint8_t mask) {

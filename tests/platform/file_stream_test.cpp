@@ -4,8 +4,6 @@
 #include "platform/file_stream.h"
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,33 +11,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "support/headless_session.h"
+#include "support/scratch_drive.h"
 
 namespace {
 
-class FileStreamTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(scratch.path().empty());
-    dos::init();
-    ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
-    ASSERT_EQ(dos::changeDirectory("T:\\"), dos::kOk);
-  }
-  void TearDown() override { dos::init(); }
-
-  std::string host(const std::string& name) const { return scratch.path() + "/" + name; }
-  void makeFile(const std::string& name, const std::string& contents) const {
-    std::ofstream(host(name), std::ios::binary) << contents;
-  }
-  std::string hostContents(const std::string& name) const {
-    std::ifstream in(host(name), std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
-
-  testsupport::ScratchFolder scratch;
-};
+using FileStreamTest = testsupport::ScratchDriveTest;
 
 std::string readText(dos::FileStream& stream, uint32_t count) {
   std::string text(count, '\0');
