@@ -1,8 +1,8 @@
 // A second thread for the passes that split their work into two halves
 // running side by side on today's machines: the import reads instructions
-// ahead of executing them, and file streams write a full buffer while the
-// next one fills. Where no thread can be started the caller does both
-// halves itself, so nothing depends on there being one.
+// ahead of executing them, and a file stream that asks for it writes a full
+// buffer while the next one fills. Where no thread can be started the
+// caller does both halves itself, so nothing depends on there being one.
 #pragma once
 
 #include <functional>
