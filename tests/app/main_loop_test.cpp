@@ -20,6 +20,7 @@
 #include "platform/headless/headless.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/screen_pixels.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
@@ -27,6 +28,8 @@
 #include "view/view_state.h"
 
 namespace {
+
+using testsupport::pixel;
 
 class MainLoopTest : public ::testing::Test {
  protected:
@@ -43,10 +46,6 @@ class MainLoopTest : public ::testing::Test {
   // The loop runs until it waits for input the script does not have.
   static void runUntilScriptEnds() { EXPECT_THROW(app::MainLoop(), testsupport::ScriptUsedUp); }
 
-  static int pixel(int x, int y) {
-    const gfx::Framebuffer& f = gfx::framebuffer();
-    return f.pixels[static_cast<size_t>(y * f.width + x)];
-  }
   static bool beeped() {
     const std::vector<std::string>& events = headless::events();
     return std::find(events.begin(), events.end(), "tone 440 12") != events.end();

@@ -16,9 +16,12 @@
 #include "platform/graphics.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/screen_pixels.h"
 #include "ui/popup.h"
 
 namespace {
+
+using testsupport::pixel;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -35,10 +38,6 @@ class ProgramTest : public ::testing::Test {
   Bytes configFile() const {
     std::ifstream in(folder_.file("CWV.CFG"), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  static int pixel(int x, int y) {
-    const gfx::Framebuffer& f = gfx::framebuffer();
-    return f.pixels[static_cast<size_t>(y * f.width + x)];
   }
 
   testsupport::ScratchFolder folder_;

@@ -26,6 +26,7 @@
 #include "platform/headless/headless.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/screen_pixels.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
@@ -34,6 +35,8 @@
 #include "view/view_state.h"
 
 namespace {
+
+using testsupport::pixel;
 
 using testsupport::textShown;
 
@@ -89,10 +92,6 @@ class StartUpTest : public ::testing::Test {
   std::string folderDos() const { return dos::dosPathOf(folder_.path()); }
   std::string configHost() const { return folder_.file("CWV.CFG"); }
 
-  static int pixel(int x, int y) {
-    const gfx::Framebuffer& f = gfx::framebuffer();
-    return f.pixels[static_cast<size_t>(y * f.width + x)];
-  }
   // A start-up screen's line: yellow, centred across the screen at half its
   // height plus `offset`.
   static bool screenLineShown(int offset, std::string_view text) {

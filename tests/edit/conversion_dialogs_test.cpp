@@ -24,6 +24,7 @@
 #include "platform/png.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/screen_pixels.h"
 #include "support/screen_shot.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
@@ -46,11 +47,6 @@ void putScreenPixel(int x, int y, int colour) {
   gfx::setViewport(0, 0, gfx::maxX(), gfx::maxY(), true);
   gfx::putPixel(x, y, colour);
   gfx::setViewport(viewport.x1, viewport.y1, viewport.x2, viewport.y2, viewport.clip);
-}
-
-int screenPixel(int x, int y) {
-  const gfx::Framebuffer& f = gfx::framebuffer();
-  return f.pixels[static_cast<size_t>(y * f.width + x)];
 }
 
 using testsupport::shotPixel;
@@ -350,8 +346,8 @@ TEST_F(StatisticsTest, HHidesTheWindowAndShowsItAgain) {
   EXPECT_EQ(shotPixel(s, underX, underY), gfx::DARKGRAY);
   EXPECT_EQ(shotPixel(s, 110, 30), gfx::WHITE);
   // And the drawing after the window has closed, the hint line gone.
-  EXPECT_EQ(screenPixel(underX, underY), gfx::LIGHTGREEN);
-  EXPECT_EQ(screenPixel(165, 34), 0);
+  EXPECT_EQ(testsupport::pixel(underX, underY), gfx::LIGHTGREEN);
+  EXPECT_EQ(testsupport::pixel(165, 34), 0);
 }
 
 TEST_F(StatisticsTest, TSwitchesPaletteEntryThirteenAndLeavingRestoresIt) {
@@ -411,7 +407,7 @@ TEST_F(StatisticsTest, TheRedisplayKeepsTheHeaderAndTheWindow) {
   const view::ScreenPoint start = view::toScreen(7.0, 5.0);
   ASSERT_GT(start.x, 0);
   ASSERT_LT(start.x + view::AreaLeft, gfx::maxX());
-  EXPECT_EQ(screenPixel(start.x + view::AreaLeft, start.y + view::AreaTop), gfx::BLUE);
+  EXPECT_EQ(testsupport::pixel(start.x + view::AreaLeft, start.y + view::AreaTop), gfx::BLUE);
 }
 
 }  // namespace

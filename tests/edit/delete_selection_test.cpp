@@ -14,12 +14,14 @@
 #include "edit/edit_session.h"
 #include "platform/graphics.h"
 #include "settings/config.h"
+#include "support/screen_pixels.h"
 #include "ui/input.h"
 #include "view/plot.h"
 
 namespace {
 
 using edittest::EditSession;
+using testsupport::pixel;
 
 // Two contours, colour 3 and colour 5.
 const std::string kTwoColours = edittest::kPlainHeader +

@@ -21,6 +21,7 @@
 #include "platform/graphics.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/screen_pixels.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
@@ -28,6 +29,8 @@
 #include "view/view_state.h"
 
 namespace edittest {
+
+using testsupport::pixel;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -114,11 +117,6 @@ class EditSession : public ::testing::Test {
   static view::ScreenPoint onScreen(double x, double y) {
     const view::ScreenPoint p = view::toScreen(x, y);
     return {p.x + view::AreaLeft, p.y + view::AreaTop};
-  }
-  // A screen pixel, whatever the viewport.
-  static int pixel(int x, int y) {
-    const gfx::Framebuffer& f = gfx::framebuffer();
-    return f.pixels[static_cast<size_t>(y * f.width + x)];
   }
   static int drawnAt(double x, double y) {
     const view::ScreenPoint p = onScreen(x, y);

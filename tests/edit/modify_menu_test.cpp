@@ -11,12 +11,14 @@
 #include "app/working_files.h"
 #include "edit/edit_session.h"
 #include "platform/graphics.h"
+#include "support/screen_pixels.h"
 #include "ui/input.h"
 #include "ui/popup.h"
 
 namespace {
 
 using edittest::EditSession;
+using testsupport::pixel;
 
 const std::string kDrawing = edittest::kPlainHeader +
                              "drawnBox: 10 10 40 40\n"

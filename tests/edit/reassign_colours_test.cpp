@@ -12,6 +12,7 @@
 #include "drawing/format.h"
 #include "edit/edit_session.h"
 #include "platform/graphics.h"
+#include "support/screen_pixels.h"
 #include "ui/input.h"
 #include "ui/popup.h"
 #include "view/plot.h"
@@ -19,6 +20,7 @@
 namespace {
 
 using edittest::EditSession;
+using testsupport::pixel;
 
 // Two contours, colour 3 and colour 5.
 const std::string kTwoColours = edittest::kPlainHeader +

@@ -19,6 +19,7 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
+#include "support/screen_pixels.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
@@ -29,6 +30,10 @@
 #include "view/zoom.h"
 
 namespace {
+
+using testsupport::anyPixel;
+using testsupport::areaPixels;
+using testsupport::pixel;
 
 using testsupport::textShown;
 
@@ -252,27 +257,6 @@ class PickRegionTest : public ::testing::Test {
     EXPECT_NEAR(actual.y, expected.y, 1e-4);
   }
 
-  static int pixel(int x, int y) {
-    const gfx::Framebuffer& f = gfx::framebuffer();
-    return f.pixels[static_cast<size_t>(y * f.width + x)];
-  }
-  static std::vector<uint8_t> areaPixels() {
-    std::vector<uint8_t> pixels;
-    for (int y = view::AreaTop; y <= gfx::maxY(); ++y) {
-      for (int x = view::AreaLeft; x <= gfx::maxX(); ++x) {
-        pixels.push_back(static_cast<uint8_t>(pixel(x, y)));
-      }
-    }
-    return pixels;
-  }
-  static bool anyPixel(int x1, int y1, int x2, int y2, int colour) {
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) {
-        if (pixel(x, y) == colour) return true;
-      }
-    }
-    return false;
-  }
   // The graphics state, the pointer's limits and the window are the
   // caller's again.
   void expectRestored(bool sameWindow = true) const {

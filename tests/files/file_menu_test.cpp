@@ -29,6 +29,7 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
+#include "support/screen_pixels.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
@@ -38,15 +39,12 @@
 
 namespace {
 
+using testsupport::pixel;
+
 using testsupport::textShown;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-int pixel(int x, int y) {
-  const gfx::Framebuffer& f = gfx::framebuffer();
-  return f.pixels[static_cast<size_t>(y * f.width + x)];
-}
 
 class FileMenuTest : public ::testing::Test {
  protected:

@@ -18,11 +18,14 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
+#include "support/screen_pixels.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/popup.h"
 
 namespace {
+
+using testsupport::pixel;
 
 using testsupport::textShown;
 
@@ -41,10 +44,6 @@ class SaveDefaultsTest : public ::testing::Test {
   }
   void TearDown() override { testsupport::stopHeadless(); }
 
-  static int pixel(int x, int y) {
-    const gfx::Framebuffer& f = gfx::framebuffer();
-    return f.pixels[static_cast<size_t>(y * f.width + x)];
-  }
   // A text centred in the popup's width of 246 at its inside's y.
   static bool centred(int y, std::string_view text, int colour) {
     return textShown(251 + (246 - 8 * static_cast<int>(text.size())) / 2, 218 + y, text, colour);

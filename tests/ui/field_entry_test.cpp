@@ -13,6 +13,7 @@
 #include "platform/headless/headless.h"
 #include "platform/png.h"
 #include "support/headless_session.h"
+#include "support/screen_pixels.h"
 #include "support/screen_shot.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
@@ -38,8 +39,7 @@ class Screen {
     return s;
   }
   int colourAt(int x, int y) const {
-    const gfx::Framebuffer& f = gfx::framebuffer();
-    if (!fromShot_) return f.pixels[static_cast<size_t>(y * f.width + x)];
+    if (!fromShot_) return testsupport::pixel(x, y);
     return testsupport::shotPixel(picture_, x, y);
   }
   // Whether `text` stands at (x, y) in `colour` on `background`, pixel for

@@ -18,12 +18,16 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
+#include "support/screen_pixels.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/overlays.h"
 #include "ui/popup.h"
 
 namespace {
+
+using testsupport::anyPixel;
+using testsupport::pixel;
 
 using testsupport::textShown;
 
@@ -35,10 +39,6 @@ class MainScreenTest : public ::testing::Test {
   }
   void TearDown() override { testsupport::stopHeadless(); }
 
-  static int pixel(int x, int y) {
-    const gfx::Framebuffer& f = gfx::framebuffer();
-    return f.pixels[static_cast<size_t>(y * f.width + x)];
-  }
   // As textShown, for the part of the text left of `clipRight` (inclusive).
   static bool textShownUpTo(int clipRight, int x, int y, std::string_view text, int colour) {
     for (size_t i = 0; i < text.size(); ++i) {
@@ -52,14 +52,6 @@ class MainScreenTest : public ::testing::Test {
       }
     }
     return true;
-  }
-  static bool anyPixel(int x1, int y1, int x2, int y2, int colour) {
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) {
-        if (pixel(x, y) == colour) return true;
-      }
-    }
-    return false;
   }
   // How far right of its left edge the bar reaches; -1 when not drawn.
   static int barRightEdge() {

@@ -15,12 +15,16 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
+#include "support/screen_pixels.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "view/view_state.h"
 
 namespace {
+
+using testsupport::anyPixel;
+using testsupport::pixel;
 
 using testsupport::textShown;
 
@@ -44,18 +48,6 @@ class OverlaysTest : public ::testing::Test {
   }
   void TearDown() override { testsupport::stopHeadless(); }
 
-  static int pixel(int x, int y) {
-    const gfx::Framebuffer& f = gfx::framebuffer();
-    return f.pixels[static_cast<size_t>(y * f.width + x)];
-  }
-  static bool anyPixel(int x1, int y1, int x2, int y2, int colour) {
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) {
-        if (pixel(x, y) == colour) return true;
-      }
-    }
-    return false;
-  }
   // Some pixel of the top edge of the box's rectangle (between its corners,
   // in screen pixels) has `colour`; the edge is dotted.
   static bool topEdgeHas(const drawing::ExtentsBox& box, int colour) {

@@ -14,9 +14,13 @@
 #include "platform/memory.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
+#include "support/screen_pixels.h"
 #include "ui/input.h"
 
 namespace {
+
+using testsupport::anyPixel;
+using testsupport::pixel;
 
 using Pixels = std::vector<uint8_t>;
 
@@ -35,18 +39,6 @@ class PopupTest : public ::testing::Test {
     }
   }
   static Pixels screen() { return gfx::framebuffer().pixels; }
-  static int pixel(int x, int y) {
-    const gfx::Framebuffer& f = gfx::framebuffer();
-    return f.pixels[static_cast<size_t>(y * f.width + x)];
-  }
-  static bool anyPixel(int x1, int y1, int x2, int y2, int colour) {
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) {
-        if (pixel(x, y) == colour) return true;
-      }
-    }
-    return false;
-  }
   static void expectViewport(int x1, int y1, int x2, int y2) {
     const gfx::ViewportSettings v = gfx::viewSettings();
     EXPECT_EQ(v.x1, x1);

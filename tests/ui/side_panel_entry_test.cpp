@@ -20,6 +20,7 @@
 #include "platform/png.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/screen_pixels.h"
 #include "ui/field_entry.h"
 #include "ui/input.h"
 #include "ui/main_screen_hooks.h"
@@ -28,16 +29,13 @@
 
 namespace {
 
+using testsupport::pixel;
+
 // A record behind the header, which no entry may touch.
 const std::vector<uint8_t> kRecordBytes = {1, 0, 0, 128, 63, 0, 0, 0, 64, 3};
 
 // What the main screen was asked to draw, in order.
 std::string screenLog;
-
-int pixel(int x, int y) {
-  const gfx::Framebuffer& f = gfx::framebuffer();
-  return f.pixels[static_cast<size_t>(y * f.width + x)];
-}
 
 // Whether `text` stands at (x, y) in `colour` on dark grey.
 bool textAt(int x, int y, std::string_view text, int colour) {

@@ -15,6 +15,7 @@
 #include "platform/png.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/screen_pixels.h"
 #include "support/screen_shot.h"
 #include "support/screen_text.h"
 #include "ui/field_entry.h"
@@ -23,10 +24,7 @@
 
 namespace {
 
-int pixel(int x, int y) {
-  const gfx::Framebuffer& f = gfx::framebuffer();
-  return f.pixels[static_cast<size_t>(y * f.width + x)];
-}
+using testsupport::pixel;
 
 using testsupport::shotPixel;
 

@@ -17,6 +17,7 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
+#include "support/screen_pixels.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
@@ -26,6 +27,10 @@
 #include "view/zoom.h"
 
 namespace {
+
+using testsupport::anyPixel;
+using testsupport::areaPixels;
+using testsupport::pixel;
 
 using drawing::StoredRecord;
 
@@ -69,30 +74,9 @@ class PanTest : public ::testing::Test {
     EXPECT_FLOAT_EQ(actual.maxY, expected.maxY);
   }
 
-  static int pixel(int x, int y) {
-    const gfx::Framebuffer& f = gfx::framebuffer();
-    return f.pixels[static_cast<size_t>(y * f.width + x)];
-  }
   static int drawn(double x, double y) {
     const view::ScreenPoint p = view::toScreen(x, y);
     return pixel(p.x + view::AreaLeft, p.y + view::AreaTop);
-  }
-  static std::vector<uint8_t> areaPixels() {
-    std::vector<uint8_t> pixels;
-    for (int y = view::AreaTop; y <= gfx::maxY(); ++y) {
-      for (int x = view::AreaLeft; x <= gfx::maxX(); ++x) {
-        pixels.push_back(static_cast<uint8_t>(pixel(x, y)));
-      }
-    }
-    return pixels;
-  }
-  static bool anyPixel(int x1, int y1, int x2, int y2, int colour) {
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) {
-        if (pixel(x, y) == colour) return true;
-      }
-    }
-    return false;
   }
 
   testsupport::ScratchFolder folder;

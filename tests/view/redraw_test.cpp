@@ -24,6 +24,7 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
+#include "support/screen_pixels.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
@@ -32,6 +33,9 @@
 #include "view/view_state.h"
 
 namespace {
+
+using testsupport::anyPixel;
+using testsupport::pixel;
 
 using testsupport::textShown;
 
@@ -84,23 +88,10 @@ class RedrawTest : public ::testing::Test {
     writeFile(fileBytes(headerFor(records), records));
   }
 
-  // Screen pixels.
-  static int pixel(int x, int y) {
-    const gfx::Framebuffer& f = gfx::framebuffer();
-    return f.pixels[static_cast<size_t>(y * f.width + x)];
-  }
   // The screen pixel where the redraw put the drawing point (x, y).
   static int drawn(double x, double y) {
     const view::ScreenPoint p = view::toScreen(x, y);
     return pixel(p.x + view::AreaLeft, p.y + view::AreaTop);
-  }
-  static bool anyPixel(int x1, int y1, int x2, int y2, int colour) {
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) {
-        if (pixel(x, y) == colour) return true;
-      }
-    }
-    return false;
   }
   static bool noneDrawnBetween(double x1, double y1, double x2, double y2) {
     const view::ScreenPoint a = view::toScreen(x1, y2), b = view::toScreen(x2, y1);

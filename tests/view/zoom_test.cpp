@@ -20,6 +20,7 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
+#include "support/screen_pixels.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
@@ -29,6 +30,9 @@
 #include "view/view_state.h"
 
 namespace {
+
+using testsupport::areaPixels;
+using testsupport::pixel;
 
 using testsupport::textShown;
 
@@ -87,21 +91,8 @@ class ZoomTest : public ::testing::Test {
             (w.maxX + before.viewX) * factorX, kH - (w.minY + before.viewY) * before.zoom};
   }
 
-  static int pixel(int x, int y) {
-    const gfx::Framebuffer& f = gfx::framebuffer();
-    return f.pixels[static_cast<size_t>(y * f.width + x)];
-  }
   // A pixel of the drawing area, in area coordinates.
   static int areaPixel(int x, int y) { return pixel(x + view::AreaLeft, y + view::AreaTop); }
-  static std::vector<uint8_t> areaPixels() {
-    std::vector<uint8_t> pixels;
-    for (int y = view::AreaTop; y <= gfx::maxY(); ++y) {
-      for (int x = view::AreaLeft; x <= gfx::maxX(); ++x) {
-        pixels.push_back(static_cast<uint8_t>(pixel(x, y)));
-      }
-    }
-    return pixels;
-  }
   static bool beeped() {
     for (const std::string& event : headless::events()) {
       if (event.starts_with("tone")) return true;
