@@ -22,6 +22,7 @@
 #include "ui/popup.h"
 #include "ui/side_panel_entry.h"
 #include "view/pan.h"
+#include "view/projection.h"
 #include "view/redraw.h"
 #include "view/view_state.h"
 #include "view/zoom.h"

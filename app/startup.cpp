@@ -26,11 +26,10 @@
 #include "ui/field_entry.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
-#include "ui/main_screen_hooks.h"
 #include "ui/overlays.h"
 #include "ui/popup.h"
-#include "ui/side_panel_entry.h"
 #include "view/plot.h"
+#include "view/projection.h"
 #include "view/redraw.h"
 #include "view/view_state.h"
 #include "view/zoom.h"
@@ -163,16 +162,14 @@ void initModules() {
   drawing::initStream();
   drawing::initHpglImport();
   view::initViewState();
+  view::initProjection();
   view::initPlot();
   view::initRedraw();
   view::initZoom();
   edit::initEditPass();
   edit::initArcConversion();
-  // The key reader first: field entry and the side panel register with it.
   ui::initInput();
   ui::initFieldEntry();
-  ui::initSidePanelEntry();
-  ui::initMainScreenHooks();
   initWorkingFiles();
   initUndo();
   initMainLoop();
@@ -190,19 +187,6 @@ void installModuleHooks() {
   setFatalErrorHook(headerFatalError);
   setClearScreenHook(ui::ClearScreen);
   setRedrawHook(view::Redraw);
-  view::setRedrawScreenHooks({
-      .clearScreen = ui::ClearScreen,
-      .refreshOverlays = ui::RefreshOverlays,
-      .toggleAxis = ui::ToggleAxis,
-      .cycleBoundaries = ui::CycleBoundaries,
-      .boundariesMode = [] { return ui::boundariesMode(); },
-      .savedViewport = ui::overlaySavedViewport,
-  });
-  ui::setMainScreenHooks({
-      .drawSidePanelValues = ui::DrawSidePanelValues,
-      .clearScreen = ui::ClearScreen,
-  });
-  ui::setDrawingLoadedQuery([] { return drawingLoaded(); });
   drawing::setImportFlagHooks({
       .importBegins = importBegins,
       .drawingLoaded = importLoadedDrawing,

@@ -20,8 +20,8 @@ const std::string& startDirectory();
 // through their hooks. Records the start directory.
 void initModules();
 // The connections between modules that are set once all are reset: the
-// main screen's redraws, the redraw, the drawing-loaded flag and the
-// fatal-error exit of the drawing header's reads and writes.
+// undo's redraw and clearing, the import's state flags and the fatal-error
+// exit of the drawing header's reads and writes.
 void installModuleHooks();
 
 // Everything between the modules' reset and the main loop, ending with the

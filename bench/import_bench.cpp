@@ -36,7 +36,6 @@
 #include "settings/config.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
-#include "ui/main_screen_hooks.h"
 #include "view/view_state.h"
 
 namespace {

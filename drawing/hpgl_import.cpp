@@ -21,7 +21,6 @@
 #include "settings/config.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
-#include "ui/main_screen_hooks.h"
 #include "view/plot.h"
 #include "view/view_state.h"
 
@@ -40,10 +39,6 @@ constexpr std::size_t kTaggedPointBytes = 1 + PointRecord::kSize;
 constexpr std::size_t kRecordsPerPiece = kPieceBytes / kTaggedPointBytes;
 // Points written between two updates of the progress bar.
 constexpr uint16_t kPointsPerProgress = 250;
-// The main screen's ClearScreen mode that clears the drawing area and draws
-// the frame with the side-panel values.
-constexpr int kClearAreaAndFrame = 3;
-
 // Preview points farther out than this (in pixels) are drawn by clipping
 // the line to it first, so that huge coordinates stay within int; beyond
 // kFarPx they are held there.
@@ -445,7 +440,7 @@ int progressShiftFor(int64_t fileBytes) {
 // origin of the preview), and the view's zoom set to the preview scale:
 // initialScreenSize drawing units across the drawing area.
 void prepareScreen() {
-  ui::redrawScreen(kClearAreaAndFrame);
+  ui::ClearScreen(ui::ClearAndDrawFrame);
   gfx::setViewport(view::AreaLeft, view::AreaTop, gfx::maxX(), gfx::maxY(), true);
   gfx::moveTo(0, gfx::maxY() - view::AreaTop);
   view::viewState().zoom = static_cast<float>(gfx::maxX() - view::AreaLeft) /

@@ -40,7 +40,7 @@ struct ImportResult {
 // 0, the boxes of what was written and recordCount = the records written.
 // A drawing that holds nothing but its closing point is deleted again.
 //
-// The screen: ClearScreen mode 3 through the main screen's hook, then the
+// The screen: the main screen's ClearScreen (drawing area and frame), then the
 // drawing area as the clipped viewport, where the records are previewed as
 // they are written; the view's zoom becomes the preview scale (the
 // configured initialScreenSize across the drawing area) and its aspect

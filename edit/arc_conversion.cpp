@@ -8,6 +8,7 @@
 #include "app/working_files.h"
 #include "edit/conversion_dialogs.h"
 #include "edit/edit_pass.h"
+#include "edit/jaggie_cleanup.h"
 #include "platform/graphics.h"
 #include "platform/memory.h"
 #include "settings/config.h"
@@ -29,7 +30,6 @@ struct State {
   float lastTolerance = ConversionSettings{}.arcTolerance;
   // The run buffer, there while the command runs.
   std::vector<PointRecord> run;
-  JaggieCleanupHook jaggieCleanup = nullptr;
 };
 State state;
 
@@ -393,10 +393,7 @@ void convertArcs() {
       answer = ConversionAnswer::None;
       if (accepted) {
         if (drawing::header().hasArcs != 0) {
-          if (state.jaggieCleanup != nullptr) {
-            app::BackupBeforeEdit();
-            answer = state.jaggieCleanup(settings.jaggieTolerance);
-          }
+          answer = cleanJaggies(settings.jaggieTolerance);
         } else {
           app::BackupBeforeEdit();
           if (beginEditPass()) answer = conversionPass();
@@ -409,10 +406,6 @@ void convertArcs() {
     state.lastTolerance = settings.arcTolerance;
   }
   view::Redraw();
-}
-
-void setJaggieCleanupHook(JaggieCleanupHook hook) {
-  state.jaggieCleanup = hook;
 }
 
 void initArcConversion() {

@@ -46,7 +46,7 @@ enum class ConversionAnswer : uint8_t {
 // the undo copy, one pass and the statistics, again after Redo; the drawing
 // redrawn at the end. ui::currentKey() holds the key that ended it ('Y',
 // 'N', Esc, ...), which the Modify menu goes by. A drawing that already has
-// arcs gets the jaggie clean-up of converted drawings instead.
+// arcs gets the jaggie clean-up (edit/jaggie_cleanup.h) instead.
 void convertArcs();
 
 // One pass over the current drawing inside an open edit pass (beginEditPass
@@ -90,16 +90,7 @@ class ConversionEmitter final : public RunEmitter {
   bool showEndpoints_;
 };
 
-// --- Seams to modules built later ---
-
-// The jaggie clean-up of drawings that already have arcs, run with the
-// jaggie tolerance after the undo copy; it shows its own statistics and
-// answers as a pass does. Unset, such a drawing gets the settings dialog
-// and nothing else.
-using JaggieCleanupHook = ConversionAnswer (*)(float tolerance);
-void setJaggieCleanupHook(JaggieCleanupHook hook);
-
-// Resets the module: built-in settings, no run buffer, no hooks.
+// Resets the module: built-in settings, no run buffer.
 void initArcConversion();
 
 }  // namespace edit

@@ -5,7 +5,7 @@
 
 #include "platform/graphics.h"
 #include "ui/input.h"
-#include "ui/main_screen_hooks.h"
+#include "ui/main_screen.h"
 #include "ui/popup.h"
 
 namespace settings {
@@ -92,7 +92,7 @@ void AskPositiveDepths(std::array<float, 9>& depths) {
       float& depth = depths[static_cast<std::size_t>(colour)];
       if (depth > 0.0f) depth = -depth;
     }
-    ui::redrawScreen(ui::FrameAndSidePanel);
+    ui::ClearScreen(ui::DrawFrame);
   }
   ui::MouseShow();
 }

@@ -456,11 +456,6 @@ bool blinkRunning() {
 
 void initFieldEntry() {
   state = State{};
-  setFieldEditHooks({
-      .editing = [] { return state.editActive; },
-      .stopBlink = [] { stopBlink(); },
-      .startBlink = [] { startBlink(); },
-  });
 }
 
 }  // namespace ui

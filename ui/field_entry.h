@@ -138,8 +138,7 @@ void stopBlink();
 void startBlink();
 bool blinkRunning();
 
-// Resets the editor and registers its hooks with the key reader. Run it
-// after initInput(), which forgets every registration.
+// Resets the editor.
 void initFieldEntry();
 
 }  // namespace ui

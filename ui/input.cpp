@@ -2,13 +2,14 @@
 // the Esc watcher and the refusal beep.
 #include "ui/input.h"
 
-#include <array>
-
 #include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/speaker.h"
 #include "platform/timer.h"
+#include "tools/accelerators.h"
+#include "ui/field_entry.h"
+#include "ui/side_panel_entry.h"
 
 namespace ui {
 namespace {
@@ -41,8 +42,6 @@ struct State {
   bool escPressed = false;
   bool animateTool = false;
   keyboard::ScanHook savedHook = nullptr;
-  std::array<AcceleratorHandler, 256> accelerators{};
-  FieldEditHooks fieldHooks;
 };
 State state;
 
@@ -83,26 +82,31 @@ void waitUnlessKey(int ms) {
 
 enum class AfterKey : uint8_t { Return, ReadAgain };
 
+// How the read goes on after an accelerator window: a window not shown
+// leaves the key to the caller, one closed with the mouse ends the read,
+// and the key that closed one, still waiting, is taken out of the way.
+AfterKey afterWindow(bool shown) {
+  if (!shown || state.currentKey.code == KEY_HANDLED) return AfterKey::Return;
+  DiscardKey();
+  return AfterKey::ReadAgain;
+}
+
 // Serves an extended key that may be an accelerator (the blink of a field
 // being edited is stopped already) and says how the read goes on.
 AfterKey serveAccelerator(bool editing) {
-  const uint8_t scan = state.currentKey.scan;
-  const AcceleratorHandler handler = state.accelerators[scan];
-  switch (scan) {
+  switch (state.currentKey.scan) {
     case SCAN_ALT_T:
+      return afterWindow(tools::ShowTime());
     case SCAN_ALT_D:
+      return afterWindow(tools::ShowDiskSpace());
     case SCAN_ALT_M:
+      return afterWindow(tools::Measure());
     case SCAN_F10:
-      if (handler == nullptr) return AfterKey::Return;
-      handler();
-      if (state.currentKey.code == KEY_HANDLED) return AfterKey::Return;
-      // The window was closed with a key, which is still waiting.
-      DiscardKey();
-      return AfterKey::ReadAgain;
+      return afterWindow(tools::ShowAccelerators());
     case SCAN_ALT_S:
       // Inside a field the field editor wants the key itself.
-      if (editing || handler == nullptr) return AfterKey::Return;
-      handler();
+      if (editing) return AfterKey::Return;
+      EditToolDiameterKey();
       return AfterKey::ReadAgain;
     case SCAN_F6:
       state.animateTool = !state.animateTool;
@@ -128,11 +132,11 @@ void ReadCommandKey() {
     state.currentKey = {upperCase(key.code), key.scan};
     translateFunctionKeys(state.currentKey);
     if (state.currentKey.code != KEY_EXTENDED) return;
-    const bool editing = fieldBeingEdited();
-    if (editing) stopFieldBlink();
+    const bool editing = editActive();
+    if (editing) stopBlink();
     const AfterKey after = serveAccelerator(editing);
     // The blink is restarted on every way on, so stops and starts pair up.
-    if (editing) startFieldBlink();
+    if (editing) startBlink();
     if (after == AfterKey::Return) return;
   }
 }
@@ -168,26 +172,6 @@ void ReadMenuChoice(bool (*clickOnItem)()) {
     return;
   }
   if (!clickOnItem()) state.currentKey.code = KEY_ESC;
-}
-
-void setAcceleratorHandler(uint8_t scan, AcceleratorHandler handler) {
-  state.accelerators[scan] = handler;
-}
-
-void setFieldEditHooks(const FieldEditHooks& hooks) {
-  state.fieldHooks = hooks;
-}
-
-bool fieldBeingEdited() {
-  return state.fieldHooks.editing != nullptr && state.fieldHooks.editing();
-}
-
-void stopFieldBlink() {
-  if (state.fieldHooks.stopBlink != nullptr) state.fieldHooks.stopBlink();
-}
-
-void startFieldBlink() {
-  if (state.fieldHooks.startBlink != nullptr) state.fieldHooks.startBlink();
 }
 
 bool mousePresent() {

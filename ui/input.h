@@ -39,8 +39,14 @@ KeyRecord& currentKey();
 // True when a key is waiting in the BIOS buffer; reads nothing.
 bool KeyWaiting();
 // Reads one key into currentKey(): letters upper-cased, F1 as 'Z', F2 as
-// Alt-Z, Alt-F1 as 'R'; the accelerators are served here and never returned,
-// except as described for them.
+// Alt-Z, Alt-F1 as 'R'. The accelerators are served here, and the read then
+// goes on with the next key: F6 inverts the tool animation; Alt-S edits the
+// tool diameter (EditToolDiameterKey), except inside a field, which takes
+// the key itself; Alt-T, Alt-D, Alt-M and F10 open their windows
+// (tools/accelerators.h), and one closed with the mouse ends the read with
+// KEY_HANDLED, while the key that closed one is discarded. A window that is
+// not shown leaves its key to the caller. Inside a field the cursor blink
+// is stopped while an accelerator is served.
 void ReadCommandKey();
 // Reads one key through the console reader and clears currentKey().
 void DiscardKey();
@@ -57,29 +63,6 @@ bool ClickIn(int x1, int y1, int x2, int y2, uint8_t code);
 // hit an item (and then has set that item's key with ClickIn); a release on
 // no item counts as Esc.
 void ReadMenuChoice(bool (*clickOnItem)());
-
-// Windows served from inside the key reader belong to other modules, which
-// register them here. Registered for Alt-T, Alt-D, Alt-M or F10, a handler
-// opens its window and either leaves currentKey().code = KEY_HANDLED (closed
-// with the mouse) or leaves the key that closed it in the buffer. The Alt-S
-// handler edits the tool diameter. Without a handler the key is returned to
-// the caller as it was read. Only the six accelerator scans above are
-// served; F6 is never handed out.
-using AcceleratorHandler = void (*)();
-void setAcceleratorHandler(uint8_t scan, AcceleratorHandler handler);
-
-// The field editor's hooks: whether a field is being edited, and stopping and
-// restarting its cursor blink around accelerator windows. Any may be null.
-struct FieldEditHooks {
-  bool (*editing)() = nullptr;
-  void (*stopBlink)() = nullptr;
-  void (*startBlink)() = nullptr;
-};
-void setFieldEditHooks(const FieldEditHooks& hooks);
-// The hooks as seen by other screen code (false and no-ops when unset).
-bool fieldBeingEdited();
-void stopFieldBlink();
-void startFieldBlink();
 
 // --- Mouse ---
 
@@ -118,7 +101,7 @@ void setAnimateTool(bool on);
 // The double beep of a refused command; nothing when a key is waiting.
 void RefusalBeep();
 
-// Resets the input state: no mouse, no registrations, an empty record.
+// Resets the input state: no mouse, an empty record.
 void initInput();
 
 }  // namespace ui

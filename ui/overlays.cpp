@@ -10,6 +10,7 @@
 #include "ui/main_screen.h"
 #include "ui/number_text.h"
 #include "view/plot.h"
+#include "view/projection.h"
 #include "view/view_state.h"
 
 namespace ui {

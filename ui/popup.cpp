@@ -12,6 +12,7 @@
 #include "platform/memory.h"
 #include "platform/speaker.h"
 #include "platform/timer.h"
+#include "ui/field_entry.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 
@@ -420,14 +421,14 @@ void CenterText(int width, int y, std::string_view text) {
 
 void AnimateTitle(int x1, int y1, int x2, int y2) {
   MouseHide();
-  const bool editing = fieldBeingEdited();
-  if (editing) stopFieldBlink();
+  const bool editing = editActive();
+  if (editing) stopBlink();
   const gfx::ViewportSettings previous = gfx::viewSettings();
   for (int i = 0; i < kTitleStartWaits && !KeyWaiting(); ++i) timer::delayMs(1);
   if (!KeyWaiting()) animate(x1, y1, x2, y2);
   if (KeyWaiting()) ReadCommandKey();
   setViewport(previous);
-  if (editing) startFieldBlink();
+  if (editing) startBlink();
   MouseShow();
 }
 

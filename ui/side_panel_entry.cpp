@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/main_loop.h"
 #include "app/working_files.h"
 #include "drawing/format.h"
 #include "platform/dos_files.h"
@@ -11,18 +12,13 @@
 #include "settings/positive_depths.h"
 #include "ui/field_entry.h"
 #include "ui/input.h"
-#include "ui/main_screen_hooks.h"
+#include "ui/main_screen.h"
 #include "ui/number_text.h"
 #include "ui/popup.h"
 #include "ui/value_forms.h"
 
 namespace ui {
 namespace {
-
-struct State {
-  bool (*drawingLoaded)() = nullptr;
-};
-State state;
 
 constexpr int kColours = 8;
 constexpr int kRowPx = 10;
@@ -68,10 +64,6 @@ constexpr int kFeedrateDecimals = 2;
 
 enum class Table : uint8_t { Depths, Feedrates };
 
-bool drawingLoaded() {
-  return state.drawingLoaded != nullptr && state.drawingLoaded();
-}
-
 bool colourInUse(int colour) {
   return drawing::header().colourUsed[static_cast<std::size_t>(colour)] != 0;
 }
@@ -112,7 +104,7 @@ bool clickOnRow(Table table, int colour) {
 // drawing file.
 void editRows(Table table, int colour) {
   while (true) {
-    redrawSidePanelValues();
+    DrawSidePanelValues();
     float& value = tableEntry(table, colour);
     const std::string shown = shownEntry(table, value);
     std::string text = shown;
@@ -179,7 +171,7 @@ void EditToolDiameter() {
 }
 
 void EditToolDiameterKey() {
-  if (!drawingLoaded()) {
+  if (!app::drawingLoaded()) {
     RefusalBeep();
     return;
   }
@@ -194,7 +186,7 @@ void EditToolDiameterKey() {
 
 void EditColorTables() {
   gfx::setColour(gfx::YELLOW);
-  redrawSidePanelValues();
+  DrawSidePanelValues();
   Table table = Table::Depths;
   while (true) {
     settings::NciParameters& block = drawing::header().nciBlock;
@@ -211,7 +203,7 @@ void EditColorTables() {
       table = Table::Depths;
     }
   }
-  redrawScreen(FrameAndSidePanel);
+  ClearScreen(DrawFrame);
 }
 
 void EditContourTable() {
@@ -239,31 +231,22 @@ void SidePanelClick() {
     editRows(Table::Depths, colour);
     settings::AskPositiveDepths(drawing::header().nciBlock.colourDepth);
     app::WriteHeader();
-    redrawSidePanelValues();
+    DrawSidePanelValues();
     return;
   }
   if (const int colour = colourClicked(Table::Feedrates); colour != 0) {
     editRows(Table::Feedrates, colour);
     app::WriteHeader();
-    redrawSidePanelValues();
+    DrawSidePanelValues();
     return;
   }
   if (ClickIn(kToolRowLeft, kToolRowTop, kToolRowRight, kToolRowBottom, KEY_NONE)) {
     EditToolDiameterKey();
     // Without a drawing there is no file to write the header into.
-    if (!drawingLoaded()) return;
+    if (!app::drawingLoaded()) return;
     app::WriteHeader();
-    redrawSidePanelValues();
+    DrawSidePanelValues();
   }
-}
-
-void setDrawingLoadedQuery(bool (*drawingLoaded)()) {
-  state.drawingLoaded = drawingLoaded;
-}
-
-void initSidePanelEntry() {
-  state = State{};
-  setAcceleratorHandler(SCAN_ALT_S, EditToolDiameterKey);
 }
 
 }  // namespace ui

@@ -34,14 +34,4 @@ void EditContourTable();
 // into the drawing file. A release elsewhere leaves currentKey() alone.
 void SidePanelClick();
 
-// Whether a drawing is loaded; the program frame sets it. Unset, there is
-// none.
-void setDrawingLoadedQuery(bool (*drawingLoaded)());
-
-// Resets the module (forgetting the drawing query) and registers
-// EditToolDiameterKey for Alt-S with the key reader. Run it after
-// initInput(), which forgets every registration, and before the program
-// frame sets its query.
-void initSidePanelEntry();
-
 }  // namespace ui

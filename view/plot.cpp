@@ -10,7 +10,9 @@
 #include "platform/graphics.h"
 #include "settings/config.h"
 #include "ui/input.h"
+#include "view/projection.h"
 #include "view/redraw.h"
+#include "view/tool_picture.h"
 #include "view/view_state.h"
 
 namespace view {
@@ -282,7 +284,8 @@ void drawToolCircle() {
   const int xRadius = static_cast<int>(std::lround(v.toolRadiusPx * v.aspectRatio));
   int yRadius = v.toolRadiusPx;
   if (viewMode())
-    yRadius = static_cast<int>(std::lround(std::fabs(v.toolRadiusPx * std::cos(tilt()))));
+    yRadius =
+        static_cast<int>(std::lround(std::fabs(v.toolRadiusPx * std::cos(viewAngles().tilt))));
   const int previous = gfx::colour();
   gfx::setColour(gfx::WHITE);
   gfx::ellipse(gfx::getX(), gfx::getY(), 0, 360, xRadius, yRadius);

@@ -16,8 +16,11 @@
 #include "settings/config.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
+#include "ui/overlays.h"
 #include "ui/popup.h"
 #include "view/plot.h"
+#include "view/projection.h"
+#include "view/tool_picture.h"
 #include "view/view_state.h"
 
 namespace view {
@@ -30,7 +33,6 @@ struct State {
   drawing::PointRecord prevRecordEnd;
   float mapOffsetX = 0.0f;
   float mapOffsetY = 0.0f;
-  RedrawScreenHooks hooks;
 };
 State state;
 
@@ -248,8 +250,7 @@ void showJaggieCount() {
 }
 
 void endRedraw() {
-  gfx::ViewportSettings saved{0, 0, gfx::maxX(), gfx::maxY(), true};
-  if (state.hooks.savedViewport != nullptr) saved = state.hooks.savedViewport();
+  const gfx::ViewportSettings saved = ui::overlaySavedViewport();
   gfx::setViewport(saved.x1, saved.y1, saved.x2, saved.y2, saved.clip);
   ui::MouseShow();
   viewState().redrawing = false;
@@ -271,13 +272,9 @@ bool beginRedraw(drawing::DrawingStream& stream) {
   v.prevPen = drawing::MovePen;
   if (!viewMode()) app::ReadHeader();
 
-  if (state.hooks.clearScreen != nullptr) state.hooks.clearScreen(1);
+  ui::ClearScreen(ui::ClearDrawingArea);
   gfx::setViewport(0, 0, gfx::maxX(), gfx::maxY(), true);
-  if (state.hooks.refreshOverlays != nullptr) {
-    state.hooks.refreshOverlays();
-  } else {
-    fitView();
-  }
+  ui::RefreshOverlays();
   setAreaViewport();
 
   ui::ShowProgress(0);
@@ -422,15 +419,14 @@ void ToggleMoveLineDisplay() {
 void AxisDisplayKey() {
   app::ReadHeader();
   fitView();
-  if (state.hooks.toggleAxis != nullptr) state.hooks.toggleAxis();
+  ui::ToggleAxis();
   showRow(kAxisRow, settings::working().showAxis);
 }
 
 void BoundariesDisplayKey() {
   fitView();
-  if (state.hooks.cycleBoundaries != nullptr) state.hooks.cycleBoundaries();
-  const int mode = state.hooks.boundariesMode != nullptr ? state.hooks.boundariesMode() : 0;
-  showRow(kBoundariesRow, mode != 0);
+  ui::CycleBoundaries();
+  showRow(kBoundariesRow, ui::boundariesMode() != ui::BoundariesOff);
 }
 
 bool DispatchDisplayKey(bool drawingLoaded) {
@@ -481,10 +477,6 @@ bool DispatchBoundariesKey(bool drawingLoaded) {
     ui::RefusalBeep();
   }
   return true;
-}
-
-void setRedrawScreenHooks(const RedrawScreenHooks& hooks) {
-  state.hooks = hooks;
 }
 
 void initRedraw() {

@@ -9,7 +9,6 @@
 
 #include "drawing/format.h"
 #include "drawing/stream.h"
-#include "platform/graphics.h"
 
 namespace view {
 
@@ -99,23 +98,6 @@ void BoundariesDisplayKey();
 bool DispatchDisplayKey(bool drawingLoaded);
 // The same for 'B', which the main loop serves in its last stage.
 bool DispatchBoundariesKey(bool drawingLoaded);
-
-// --- The main screen's part ---
-//
-// Clearing the drawing area, the boundary and axis overlays and the
-// viewport they keep belong to the main screen, which installs these.
-// Unset, nothing is cleared or drawn, the redraw fits the view itself, and
-// the viewport after a redraw is the whole screen.
-struct RedrawScreenHooks {
-  void (*clearScreen)(int mode) = nullptr;  // ClearScreen (1: the drawing area)
-  void (*refreshOverlays)() = nullptr;      // RefreshOverlays: fits the view, draws overlays
-  void (*toggleAxis)() = nullptr;           // ToggleAxis: inverts showAxis and draws
-  void (*cycleBoundaries)() = nullptr;      // CycleBoundaries: next mode, drawn
-  int (*boundariesMode)() = nullptr;        // 0, 1 or 2
-  // The viewport last saved by the boundaries overlay or the file selector.
-  gfx::ViewportSettings (*savedViewport)() = nullptr;
-};
-void setRedrawScreenHooks(const RedrawScreenHooks& hooks);
 
 // Resets the module.
 void initRedraw();

@@ -1,5 +1,5 @@
-// The view state, the mapping between drawing units and area pixels, the
-// fitting of the view, and the view-mode seams.
+// The view state, the mapping between drawing units and area pixels and the
+// fitting of the view.
 #include "view/view_state.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@ namespace {
 
 struct State {
   ViewState view;
-  ViewModeHooks hooks;
 };
 State state;
 
@@ -135,33 +134,6 @@ void cacheRedrawFactors() {
       std::clamp(static_cast<double>(drawing::header().nciBlock.toolDiameter) * v.zoom / 2.0,
                  -32768.0, 32767.0);
   v.toolRadiusPx = static_cast<int16_t>(std::isnan(radius) ? 0 : roundToPixel(radius));
-}
-
-void setViewModeHooks(const ViewModeHooks& hooks) {
-  state.hooks = hooks;
-}
-
-bool viewMode() {
-  return state.hooks.viewMode != nullptr && state.hooks.viewMode();
-}
-
-drawing::Point projectPoint(double x, double y, double z) {
-  if (state.hooks.projectPoint == nullptr) {
-    return {static_cast<float>(x), static_cast<float>(y)};
-  }
-  return state.hooks.projectPoint(x, y, z);
-}
-
-double tilt() {
-  return state.hooks.tilt != nullptr ? state.hooks.tilt() : 0.0;
-}
-
-void flashTool(int x, int y) {
-  if (state.hooks.flashTool != nullptr) state.hooks.flashTool(x, y);
-}
-
-void prepareToolImage(int radiusPx) {
-  if (state.hooks.prepareToolImage != nullptr) state.hooks.prepareToolImage(radiusPx);
 }
 
 void initViewState() {

@@ -1,8 +1,7 @@
 // The view of the drawing: how many pixels a drawing unit takes, where the
 // drawing sits in the drawing area, and the mapping between drawing units
 // and the pixels of the area, with the fitting of the view to the whole
-// drawing or to a chosen window. Also the seams through which the projected
-// view mode and the tool picture take part in every plot.
+// drawing or to a chosen window.
 #pragma once
 
 #include <cstdint>
@@ -106,33 +105,7 @@ void fitView();
 // working header's tool diameter.
 void cacheRedrawFactors();
 
-// --- The projected view and the tool picture ---
-//
-// The screen menu's view mode projects every point with its colour's depth
-// and flattens the tool outline; tool animation flashes a picture of the
-// cutter at the pen. Their module installs these; unset, there is no view
-// mode and no picture.
-struct ViewModeHooks {
-  // The projected view is in force.
-  bool (*viewMode)() = nullptr;
-  // (x, y) at depth z, projected, still in drawing units.
-  drawing::Point (*projectPoint)(double x, double y, double z) = nullptr;
-  // The view's tilt in radians (the outline's height is cos(tilt) of its width).
-  double (*tilt)() = nullptr;
-  // The cutter picture at (x, y) of the current viewport, drawn and removed
-  // again one step of its turn further.
-  void (*flashTool)(int x, int y) = nullptr;
-  // The picture made ready for a tool of `radiusPx` (each redraw's start).
-  void (*prepareToolImage)(int radiusPx) = nullptr;
-};
-void setViewModeHooks(const ViewModeHooks& hooks);
-bool viewMode();
-drawing::Point projectPoint(double x, double y, double z);
-double tilt();
-void flashTool(int x, int y);
-void prepareToolImage(int radiusPx);
-
-// Resets the view: no zoom, show mode "none", no hooks.
+// Resets the view: no zoom, show mode "none".
 void initViewState();
 
 }  // namespace view

@@ -210,9 +210,8 @@ TEST_F(MainLoopTest, WithADrawingUndoStillBeepsWithNothingToUndo) {
   EXPECT_TRUE(beeped());
 }
 
-// With a drawing the display keys reach the redraw and the overlays through
-// the hooks start-up sets: the drawing is drawn, and the boundaries and the
-// axis are laid over it.
+// With a drawing the display keys reach the redraw and the overlays: the
+// drawing is drawn, and the boundaries and the axis are laid over it.
 TEST_F(MainLoopTest, WithADrawingTheDisplayKeysDrawIt) {
   struct Case {
     const char* name;

@@ -27,7 +27,6 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "ui/input.h"
-#include "ui/main_screen_hooks.h"
 #include "view/view_state.h"
 
 namespace {
@@ -66,7 +65,6 @@ class HpglCorpusTest : public ::testing::Test {
     ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
     gfx::initGraph();
     ui::initInput();
-    ui::initMainScreenHooks();
     settings::init();
     drawing::init();
     drawing::initStream();

@@ -25,8 +25,9 @@
 #include "platform/memory.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/screen_pixels.h"
+#include "support/screen_text.h"
 #include "ui/input.h"
-#include "ui/main_screen_hooks.h"
 #include "view/view_state.h"
 
 namespace {
@@ -76,7 +77,6 @@ class HpglImportTest : public ::testing::Test {
     drawing::initStream();
     drawing::initHpglImport();
     view::initViewState();
-    ui::initMainScreenHooks();
   }
 
   void writePlotFile(std::string_view bytes) const {
@@ -422,11 +422,12 @@ TEST_F(HpglPreviewTest, ScaleFollowsScreenSizeAndAspectRatio) {
 }
 
 TEST_F(HpglPreviewTest, ClearsTheScreenFirstAndLeavesTheDrawingArea) {
-  static std::vector<int> clears;
-  clears.clear();
-  ui::setMainScreenHooks({nullptr, [](int mode) { clears.push_back(mode); }});
+  // Something in the drawing area that the preview does not draw over.
+  gfx::setViewport(0, 0, gfx::maxX(), gfx::maxY(), true);
+  gfx::putPixel(600, 100, gfx::WHITE);
   importText("PA1000,1000;");
-  EXPECT_EQ(clears, (std::vector<int>{3})) << "drawing area and frame";
+  EXPECT_EQ(testsupport::pixel(600, 100), gfx::BLACK) << "the drawing area cleared";
+  EXPECT_TRUE(testsupport::textShown(4, 137, "feedrates", gfx::WHITE)) << "the frame drawn";
   const gfx::ViewportSettings area = gfx::viewSettings();
   EXPECT_EQ(area.x1, 81);
   EXPECT_EQ(area.y1, 21);

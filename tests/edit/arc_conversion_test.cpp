@@ -32,7 +32,7 @@
 #include "settings/config.h"
 #include "ui/input.h"
 #include "ui/popup.h"
-#include "view/view_state.h"
+#include "view/projection.h"
 
 namespace {
 
@@ -761,9 +761,7 @@ TEST_F(ConvertArcsTest, F4AndAltAInTheMainLoop) {
     SCOPED_TRACE(c.name);
     loadCircle();
     app::drawingLoaded() = c.loaded;
-    view::ViewModeHooks hooks;
-    if (c.viewMode) hooks.viewMode = [] { return true; };
-    view::setViewModeHooks(hooks);
+    view::viewMode() = c.viewMode;
     const size_t logged = headless::events().size();
     if (c.converted) answer("key enter\nkey y\n");
     ui::currentKey() = {ui::KEY_EXTENDED, c.scan};
@@ -774,7 +772,6 @@ TEST_F(ConvertArcsTest, F4AndAltAInTheMainLoop) {
                          "tone 440 12"),
               2 * c.beeps);
   }
-  view::setViewModeHooks({});
 }
 
 TEST_F(ConvertArcsTest, ADrawingWithArcsGetsTheJaggieCleanUpOnly) {

@@ -13,10 +13,10 @@
 #include "platform/png.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "support/screen_shot.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
-#include "ui/main_screen_hooks.h"
 #include "ui/popup.h"
 
 namespace {
@@ -24,8 +24,6 @@ namespace {
 // The questions' corner: popup-relative (0, 0) is this screen point.
 constexpr int kLeft = 121;
 constexpr int kTop = 51;
-
-std::string screenLog;
 
 using testsupport::shotPixel;
 
@@ -36,20 +34,18 @@ bool centredAt(const png::Picture& picture, int width, int y, std::string_view t
   return testsupport::glyphsAt(pixelAt, x, kTop + y, text, colour);
 }
 
+// The main screen's frame stands on the screen: the session starts on a
+// black one, and only a redraw of the frame writes this heading.
+bool frameDrawn() {
+  return testsupport::textShown(4, 137, "feedrates", gfx::WHITE);
+}
+
 class PositiveDepthsTest : public ::testing::Test {
  protected:
   void TearDown() override { testsupport::stopHeadless(); }
 
   static void start(const std::string& script) {
-    ASSERT_TRUE(testsupport::startHeadless(script));
-    gfx::initGraph();
-    ui::initInput();
-    ui::initPopups();
-    ui::initMainScreenHooks();
-    ui::MouseInit();
-    screenLog.clear();
-    ui::setMainScreenHooks(
-        {nullptr, [](int mode) { screenLog += "screen" + std::to_string(mode) + " "; }});
+    ASSERT_TRUE(testsupport::startProgramSession(script));
   }
 
   // Asks about `depths`; the script must answer and be used up.
@@ -79,7 +75,7 @@ TEST_F(PositiveDepthsTest, OnlyDepthsAboveZeroOfTheCuttingColoursAreAsked) {
   const std::array<float, 9> before = depths;
   ask(depths);
   EXPECT_EQ(depths, before);
-  EXPECT_EQ(screenLog, "");
+  EXPECT_FALSE(frameDrawn());
 }
 
 TEST_F(PositiveDepthsTest, OneColourIsNamedAndYMakesItNegative) {
@@ -93,7 +89,7 @@ TEST_F(PositiveDepthsTest, OneColourIsNamedAndYMakesItNegative) {
   EXPECT_EQ(depths[2], -0.5f);
   EXPECT_EQ(depths[3], -0.25f);
   EXPECT_EQ(depths[1], -1.0f);
-  EXPECT_EQ(screenLog, "screen2 ");
+  EXPECT_TRUE(frameDrawn());
 
   png::Picture picture;
   std::string error;
@@ -120,7 +116,7 @@ TEST_F(PositiveDepthsTest, SeveralColoursAreListed) {
   const std::array<float, 9> before = depths;
   ask(depths);
   EXPECT_EQ(depths, before);
-  EXPECT_EQ(screenLog, "");
+  EXPECT_FALSE(frameDrawn());
 
   png::Picture picture;
   std::string error;

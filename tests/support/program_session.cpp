@@ -93,22 +93,12 @@ std::vector<uint8_t> distinctiveBytes(std::size_t size, uint32_t seed) {
   return data;
 }
 
-namespace {
-
-void clearDrawingArea(int) {
-  gfx::setViewport(view::AreaLeft, view::AreaTop, gfx::maxX(), gfx::maxY(), true);
-  gfx::clearViewport();
-}
-
-}  // namespace
-
 bool showDrawing(const std::string& hostFolder, drawing::DrawingHeader header,
                  const std::vector<drawing::StoredRecord>& records) {
   if (!dos::mapDrive('T', hostFolder)) return false;
   app::drawingName() = "T:\\DRAW";
   writeDrawingFile(hostFolder + "/DRAW.CWV", headerWithRecords(header, records),
                    recordBytes(records));
-  view::setRedrawScreenHooks({.clearScreen = clearDrawingArea});
   view::Redraw();
   view::windowFromArea();
   return true;

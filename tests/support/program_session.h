@@ -14,10 +14,8 @@
 
 namespace testsupport {
 
-// Graphics opened (VGA, 640 x 480) and every program module reset in the
-// program's own order, with the hooks between them connected as the
-// program connects them. A test that wants a hook of its own sets it after
-// this.
+// Graphics opened (VGA, 640 x 480) and every program module reset by the
+// program's own start (app::initModules).
 void resetProgramModules();
 
 // A headless session running `script`, the modules reset as above and the
@@ -53,8 +51,9 @@ void writeDrawingFile(const std::string& hostPath, const drawing::DrawingHeader&
 // Maps drive T: onto `hostFolder`, writes the drawing T:\DRAW.CWV from
 // `header` and `records` (their boxes and count added), makes it the current
 // drawing and redraws it fitted to the drawing area (clearing only the
-// area), then takes the visible window from the area, as after the File
-// menu. Answers false when the drive cannot be mapped.
+// area and drawing the overlays that are on), then takes the visible
+// window from the area, as after the File menu. Answers false when the
+// drive cannot be mapped.
 bool showDrawing(const std::string& hostFolder, drawing::DrawingHeader header,
                  const std::vector<drawing::StoredRecord>& records);
 

@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/main_loop.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/png.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "support/screen_pixels.h"
 #include "support/screen_shot.h"
 #include "support/screen_text.h"
@@ -105,12 +107,7 @@ class FieldEntryTest : public ::testing::Test {
   void TearDown() override { testsupport::stopHeadless(); }
 
   static void start(const std::string& script) {
-    ASSERT_TRUE(testsupport::startHeadless(script));
-    gfx::initGraph();
-    ui::initInput();
-    ui::initPopups();
-    ui::initFieldEntry();
-    ui::MouseInit();
+    ASSERT_TRUE(testsupport::startProgramSession(script));
   }
 
   static ui::LineField field(ui::AcceptList accept, ui::StartWith start,
@@ -455,46 +452,28 @@ TEST_F(FieldEntryTest, TheCursorFollowsMovesAndLeavesTheCellsAsTheyWere) {
   EXPECT_TRUE(s.textAt(cellX(2), kY1, "2 ", gfx::WHITE));
 }
 
-// What the accelerator windows find: the key reader stops the blink before
-// them and starts it again afterwards.
-struct WindowLook {
-  bool blinkRunning = true;
-  bool cursorShown = true;
-};
-WindowLook windowLook;
-
-void timeWindow() {
-  windowLook.blinkRunning = ui::blinkRunning();
-  windowLook.cursorShown = Screen::live().anyOf(cellX(2), kY1, cellX(2) + 7, kY1 + 7, gfx::YELLOW);
-  ui::currentKey().code = ui::KEY_HANDLED;  // closed with the mouse
-}
-
-TEST_F(FieldEntryTest, AcceleratorWindowsStopAndRestartTheBlink) {
+TEST_F(FieldEntryTest, AcceleratorsWithoutWindowsLeaveTheTextAndTheBlink) {
+  // The key reader stops the blink around each of them and starts it again,
+  // so the cursor still blinks afterwards; the field ignores the keys.
   const std::string before = shotPath("before.png");
   const std::string after = shotPath("after.png");
-  start("type 1\nwait 300\nshot " + before + "\nkey alt+t\nwait 300\nshot " + after +
-        "\nkey enter");
-  ui::setAcceleratorHandler(ui::SCAN_ALT_T, timeWindow);
-  windowLook = WindowLook{};
+  start("type 1\nwait 300\nshot " + before + "\nkey alt+t\nkey alt+d\nkey alt+m\nkey f10" +
+        "\nwait 300\nshot " + after + "\nkey enter");
   std::string text;
   edit(text, field(ui::RealChars, StartWith::Empty));
   EXPECT_TRUE(Screen::shot(before).textAt(cellX(2), kY1, "_", gfx::YELLOW));
-  EXPECT_FALSE(windowLook.blinkRunning);
-  EXPECT_FALSE(windowLook.cursorShown);
   EXPECT_TRUE(Screen::shot(after).textAt(cellX(2), kY1, "_", gfx::YELLOW));
   EXPECT_EQ(text, "1");
 }
 
 TEST_F(FieldEntryTest, AltSInsideAFieldIsLeftToTheField) {
-  bool served = false;
-  static bool* servedFlag = nullptr;
-  servedFlag = &served;
-  start("type 5\nkey alt+s\ntype 6\nkey enter");
-  ui::setAcceleratorHandler(ui::SCAN_ALT_S, [] { *servedFlag = true; });
+  // With a drawing loaded, Alt-S served here would open the tool diameter's
+  // own field, which would take the Enter that ends this one.
+  start("type 5\nkey alt+s\nkey enter");
+  app::drawingLoaded() = true;
   std::string text;
   edit(text, field(ui::RealChars, StartWith::Empty));
-  EXPECT_FALSE(served);
-  EXPECT_EQ(text, "56");
+  EXPECT_EQ(text, "5");
 }
 
 }  // namespace

@@ -13,13 +13,12 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 
 namespace {
 
-// What the fake windows and field hooks did, in order.
+// The bytes a keyboard hook in place before the Esc watcher received.
 struct Recorder {
-  std::string log;
-  bool editing = false;
   std::vector<uint8_t> chainedBytes;
 };
 Recorder recorder;
@@ -31,9 +30,8 @@ class InputTest : public ::testing::Test {
 
   void start(const std::string& script = "", bool withMouse = true) {
     ASSERT_TRUE(testsupport::startHeadless(script));
-    gfx::initGraph();
-    ui::initInput();
     mousedrv::setPresent(withMouse);
+    testsupport::resetProgramModules();
     ui::MouseInit();
   }
 
@@ -42,30 +40,6 @@ class InputTest : public ::testing::Test {
     while (headless::stepsLeft() > 0) platform::backend().waitForInput();
   }
 };
-
-void editorHooks() {
-  ui::setFieldEditHooks({
-      [] { return recorder.editing; },
-      [] { recorder.log += "stop "; },
-      [] { recorder.log += "start "; },
-  });
-}
-
-// A window closed with the mouse.
-void windowClosedByClick() {
-  recorder.log += "window ";
-  ui::currentKey().code = ui::KEY_HANDLED;
-}
-
-// A window closed with a key, which it leaves in the buffer.
-void windowClosedByKey() {
-  recorder.log += "window ";
-  ui::WaitForKeyOrClick();
-}
-
-void toolDiameterEdit() {
-  recorder.log += "diameter ";
-}
 
 TEST_F(InputTest, ClickInChainsTakeTheFirstHitAndProbesDoNotConsume) {
   struct Test {
@@ -165,45 +139,36 @@ TEST_F(InputTest, F6InvertsTheToolAnimationAndIsNeverReturned) {
   EXPECT_FALSE(ui::animateTool());
 }
 
-TEST_F(InputTest, AcceleratorsRunTheirWindowsInsideTheRead) {
+TEST_F(InputTest, AcceleratorsWithoutTheirWindowsAreReturnedAsRead) {
+  // The time, disk-space, measure and help windows are not there yet: the
+  // read hands each key back and leaves the next one waiting.
   struct Case {
-    const char* name;
-    uint8_t accelerator;
-    ui::AcceleratorHandler handler;
-    bool editing;
-    const char* script;
-    uint8_t code, scan;
-    const char* log;
+    const char* key;
+    uint8_t scan;
   };
   const Case cases[] = {
-      {"closed with the mouse: the read ends as handled", ui::SCAN_ALT_T, windowClosedByClick,
-       false, "key Alt+T\nkey b\n", ui::KEY_HANDLED, ui::SCAN_ALT_T, "window "},
-      {"closed with a key: it is discarded and the read goes on", ui::SCAN_ALT_D, windowClosedByKey,
-       false, "key Alt+D\nkey Esc\nkey b\n", 'B', 48, "window "},
-      {"an extended closing key is discarded whole", ui::SCAN_F10, windowClosedByKey, false,
-       "key F10\nkey F3\nkey b\n", 'B', 48, "window "},
-      {"no window registered: the key is returned", ui::SCAN_ALT_M, nullptr, false, "key Alt+M\n",
-       ui::KEY_EXTENDED, ui::SCAN_ALT_M, ""},
-      {"inside a field the blink stops while the window is open", ui::SCAN_ALT_M, windowClosedByKey,
-       true, "key Alt+M\nkey Enter\nkey b\n", 'B', 48, "stop window start "},
-      {"Alt-S outside a field edits the tool diameter", ui::SCAN_ALT_S, toolDiameterEdit, false,
-       "key Alt+S\nkey b\n", 'B', 48, "diameter "},
-      {"Alt-S inside a field goes back to the field editor", ui::SCAN_ALT_S, toolDiameterEdit, true,
-       "key Alt+S\n", ui::KEY_EXTENDED, ui::SCAN_ALT_S, "stop start "},
+      {"Alt+T", ui::SCAN_ALT_T},
+      {"Alt+D", ui::SCAN_ALT_D},
+      {"Alt+M", ui::SCAN_ALT_M},
+      {"F10", ui::SCAN_F10},
   };
+  std::string script;
+  for (const Case& c : cases) script += std::string("key ") + c.key + "\n";
+  start(script);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    recorder = Recorder{};
-    recorder.editing = c.editing;
-    start(c.script);
-    editorHooks();
-    ui::setAcceleratorHandler(c.accelerator, c.handler);
+    SCOPED_TRACE(c.key);
     ui::ReadCommandKey();
-    EXPECT_EQ(ui::currentKey().code, c.code);
+    EXPECT_EQ(ui::currentKey().code, ui::KEY_EXTENDED);
     EXPECT_EQ(ui::currentKey().scan, c.scan);
-    EXPECT_EQ(recorder.log, c.log);
-    testsupport::stopHeadless();
   }
+}
+
+TEST_F(InputTest, AltSOutsideAFieldIsServedInsideTheRead) {
+  // Without a drawing the tool diameter is refused; the read goes on.
+  start("key Alt+S\nkey b\n");
+  ui::ReadCommandKey();
+  EXPECT_EQ(ui::currentKey().code, 'B');
+  EXPECT_EQ(ui::currentKey().scan, 48);
 }
 
 TEST_F(InputTest, EscWatcherFlagsKeysDuringAPassThatOnlyPolls) {

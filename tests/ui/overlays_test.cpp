@@ -4,6 +4,7 @@
 // has changed.
 #include "ui/overlays.h"
 
+#include <numbers>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,7 @@
 #include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
+#include "view/projection.h"
 #include "view/view_state.h"
 
 namespace {
@@ -159,13 +161,11 @@ TEST_F(OverlaysTest, AxisCrossThroughTheOrigin) {
   EXPECT_EQ(v.y1, 21);
 }
 
-drawing::Point halfwayUp(double x, double y, double z) {
-  // A simple oblique projection: z goes up and to the right.
-  return {static_cast<float>(x + z * 0.0005), static_cast<float>(y + z * 0.0005)};
-}
-
 TEST_F(OverlaysTest, ProjectedViewDrawsThreeAxesInLightGrey) {
-  view::setViewModeHooks({.viewMode = [] { return true; }, .projectPoint = halfwayUp});
+  // Tilted and turned about y: the x axis stays level, y and z lean.
+  view::viewMode() = true;
+  view::setViewAngles(
+      {.tilt = std::numbers::pi_v<float> / 3, .turnY = std::numbers::pi_v<float> / 6});
   ui::ToggleAxis();
   const view::ScreenPoint origin = view::toScreen(0.0, 0.0);
   // The solid positive x axis, right of the origin.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/main_loop.h"
 #include "app/working_files.h"
 #include "drawing/format.h"
 #include "platform/dos_files.h"
@@ -20,10 +21,10 @@
 #include "platform/png.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "support/screen_pixels.h"
 #include "ui/field_entry.h"
 #include "ui/input.h"
-#include "ui/main_screen_hooks.h"
 #include "ui/number_text.h"
 #include "ui/popup.h"
 
@@ -33,9 +34,6 @@ using testsupport::pixel;
 
 // A record behind the header, which no entry may touch.
 const std::vector<uint8_t> kRecordBytes = {1, 0, 0, 128, 63, 0, 0, 0, 64, 3};
-
-// What the main screen was asked to draw, in order.
-std::string screenLog;
 
 // Whether `text` stands at (x, y) in `colour` on dark grey.
 bool textAt(int x, int y, std::string_view text, int colour) {
@@ -60,22 +58,9 @@ class SidePanelEntryTest : public ::testing::Test {
   // c's depth -c and feedrate 10 c, tool diameter 0.25. The file on disk
   // holds another depth for colour 0, so that a header written shows.
   void start(const std::string& script, std::initializer_list<int> colours, bool loaded = true) {
-    ASSERT_TRUE(testsupport::startHeadless(script));
-    gfx::initGraph();
-    ui::initInput();
-    ui::initPopups();
-    ui::initFieldEntry();
-    ui::initMainScreenHooks();
-    ui::initSidePanelEntry();
-    ui::MouseInit();
-    drawing::init();
-    settings::init();
-    app::initWorkingFiles();
+    ASSERT_TRUE(testsupport::startProgramSession(script));
     ASSERT_TRUE(dos::mapDrive('T', folder_.path()));
-    screenLog.clear();
-    ui::setMainScreenHooks({[] { screenLog += "values "; },
-                            [](int mode) { screenLog += "screen" + std::to_string(mode) + " "; }});
-    ui::setDrawingLoadedQuery(loaded ? +[] { return true; } : +[] { return false; });
+    app::drawingLoaded() = loaded;
     drawing::DrawingHeader& header = drawing::header();
     header.colourUsed.fill(0);
     for (const int c : colours) header.colourUsed[static_cast<size_t>(c)] = 1;
@@ -350,7 +335,9 @@ TEST_F(SidePanelEntryTest, TheContourKeyEditsTheTablesInTurnAndWritesThem) {
   EXPECT_EQ(written.nciBlock.colourDepth[5], -5.0f);
   EXPECT_EQ(written.nciBlock.colourFeedrate[2], 20.0f);
   EXPECT_EQ(written.nciBlock.toolDiameter, 0.125f);
-  EXPECT_EQ(screenLog, "values screen2 ");
+  // The frame and the side panel's values are drawn again afterwards.
+  EXPECT_TRUE(textAt(4, 137, "feedrates", gfx::WHITE));
+  EXPECT_TRUE(textAt(28, 197, ui::formatReal(50.0f, 6, 2), gfx::YELLOW));
   // The Contour heading is pressed while the tables are edited, and
   // released afterwards.
   png::Picture picture;

@@ -15,6 +15,7 @@
 #include "platform/png.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "support/screen_pixels.h"
 #include "support/screen_shot.h"
 #include "support/screen_text.h"
@@ -35,14 +36,7 @@ class ValueFormsTest : public ::testing::Test {
   void TearDown() override { testsupport::stopHeadless(); }
 
   static void start(const std::string& script) {
-    ASSERT_TRUE(testsupport::startHeadless(script));
-    gfx::initGraph();
-    ui::initInput();
-    ui::initPopups();
-    ui::initFieldEntry();
-    ui::MouseInit();
-    drawing::init();
-    settings::init();
+    ASSERT_TRUE(testsupport::startProgramSession(script));
   }
 
   // Runs `form` to its end; a form still waiting when the script is used up

@@ -4,7 +4,6 @@
 #include "view/plot.h"
 
 #include <cmath>
-#include <numbers>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -15,7 +14,7 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
-#include "ui/input.h"
+#include "view/projection.h"
 #include "view/redraw.h"
 #include "view/view_state.h"
 
@@ -269,10 +268,8 @@ TEST_F(PlotTest, ToolOutlineIsInViewUnlessZoomedInOnAWideDrawing) {
 }
 
 TEST_F(PlotTest, ViewModeFlattensTheToolOutlineAndShowsEveryOutline) {
-  view::ViewModeHooks hooks;
-  hooks.viewMode = [] { return true; };
-  hooks.tilt = [] { return std::numbers::pi / 3; };  // cos = 0.5
-  view::setViewModeHooks(hooks);
+  view::viewMode() = true;
+  view::setViewAngles({.tilt = std::acos(0.6f)});
   view::ViewState& v = view::viewState();
   v.zoomDepth = 1;
   v.fitWidth = 1;
@@ -281,7 +278,7 @@ TEST_F(PlotTest, ViewModeFlattensTheToolOutlineAndShowsEveryOutline) {
   view::drawToolCircle();
   EXPECT_TRUE(view::toolOutlineInView(20, 20));
   EXPECT_EQ(pixel(205, 258), gfx::WHITE);  // horizontal radius 5
-  EXPECT_EQ(pixel(200, 255), gfx::WHITE);  // vertical radius round(2.5) = 3
+  EXPECT_EQ(pixel(200, 255), gfx::WHITE);  // vertical radius 5 cos(tilt) = 3
   EXPECT_NE(pixel(200, 253), gfx::WHITE);
 }
 
@@ -316,27 +313,6 @@ TEST_F(PlotTest, LongCutOffTheScreenDrawsItsVisibleStretchWithOutlines) {
   EXPECT_EQ(pixel(60, 403), gfx::WHITE);
   EXPECT_EQ(pixel(550, 403), gfx::WHITE);
   EXPECT_EQ(gfx::getX(), 100'000'000);
-}
-
-TEST_F(PlotTest, ToolPictureFlashesAtThePenDuringARedraw) {
-  struct Flash {
-    bool seen = false;
-    int x = 0, y = 0;
-  };
-  static Flash last;
-  last = Flash{};
-  view::ViewModeHooks hooks;
-  hooks.flashTool = [](int x, int y) { last = {true, x, y}; };
-  view::setViewModeHooks(hooks);
-  ui::setAnimateTool(true);
-  startAt(5, 5);
-  plotPoint(15, 7, 1);
-  EXPECT_FALSE(last.seen);  // not outside a redraw
-  view::viewState().redrawing = true;
-  plotPoint(15, 9, 1);
-  EXPECT_TRUE(last.seen);
-  EXPECT_EQ(last.x, 150);
-  EXPECT_EQ(last.y, 368);
 }
 
 TEST_F(PlotTest, PensHaveTheirScreenColours) {

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,10 @@
 #include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
+#include "ui/overlays.h"
 #include "ui/popup.h"
 #include "view/plot.h"
+#include "view/projection.h"
 #include "view/view_state.h"
 
 namespace {
@@ -50,22 +53,13 @@ StoredRecord arc(drawing::Point start, drawing::Point end, drawing::Point centre
   return {drawing::ArcTag, {}, {counterClockwise, start, end, centre, pen}};
 }
 
-// The drawing area's clearing, as the main screen does it, so that each
-// redraw starts from black.
-void clearArea(int) {
-  gfx::setViewport(view::AreaLeft, view::AreaTop, gfx::maxX(), gfx::maxY(), true);
-  gfx::clearViewport();
-}
-
 class RedrawTest : public ::testing::Test {
  protected:
   void TearDown() override { testsupport::stopHeadless(); }
 
   void start(const std::string& script = "") {
     ASSERT_TRUE(testsupport::startProgramSession(script));  // VGA, 640 x 480
-    // The redraw on its own: no screen hooks around it (a test sets the
-    // ones it needs), and a header that cannot be read left to the redraw.
-    view::setRedrawScreenHooks({});
+    // A header that cannot be read is left to the redraw.
     app::setFatalErrorHook(nullptr);
     ASSERT_TRUE(dos::mapDrive('T', folder.path()));
     app::drawingName() = "T:\\DRAW";
@@ -144,6 +138,30 @@ TEST_F(RedrawTest, DrawingWithoutRecordsShowsOnlyTheOrigin) {
   }
   EXPECT_TRUE(entityCountShows(0));
   EXPECT_TRUE(anyPixel(gfx::maxX() - 45, 2, gfx::maxX() - 3, 10, gfx::LIGHTCYAN));
+}
+
+TEST_F(RedrawTest, RedrawClearsOnlyTheAreaAndDrawsTheOverlaysThatAreOn) {
+  // Started as the program starts, the redraw goes through the main screen:
+  // what stood in the drawing area goes, the side panel stays, and the axis
+  // cross that is on is drawn again.
+  start();
+  writeDrawing(kSimpleDrawing);
+  gfx::setViewport(0, 0, gfx::maxX(), gfx::maxY(), true);
+  gfx::putPixel(400, 60, gfx::LIGHTGREEN);  // drawing area, away from the drawing
+  gfx::putPixel(40, 400, gfx::LIGHTGREEN);  // side panel
+  settings::working().showAxis = true;
+  view::Redraw();
+  EXPECT_EQ(pixel(400, 60), gfx::BLACK);
+  EXPECT_EQ(pixel(40, 400), gfx::LIGHTGREEN);
+  // The origin is at the area's left edge: the axis's vertical line.
+  EXPECT_EQ(view::toScreen(0, 0).x, 0);
+  EXPECT_EQ(pixel(view::AreaLeft, 121), gfx::WHITE);
+  // The redraw ends on the viewport the overlays kept: the whole screen.
+  const gfx::ViewportSettings v = gfx::viewSettings();
+  EXPECT_EQ(v.x1, 0);
+  EXPECT_EQ(v.y1, 0);
+  EXPECT_EQ(v.x2, gfx::maxX());
+  EXPECT_EQ(v.y2, gfx::maxY());
 }
 
 TEST_F(RedrawTest, DrawingIsFittedAndDrawnInItsColours) {
@@ -408,22 +426,18 @@ TEST_F(RedrawTest, ViewModeProjectsPointsAtTheirColoursDepth) {
   start();
   writeDrawing(kSimpleDrawing);
   ASSERT_EQ(app::ReadHeader(), dos::kOk);
-  // The projection here moves a point by its depth along x; colour 1 lies
-  // at depth 1.
-  view::ViewModeHooks hooks;
-  hooks.viewMode = [] { return true; };
-  hooks.projectPoint = [](double x, double y, double z) {
-    return drawing::Point{static_cast<float>(x + z), static_cast<float>(y)};
-  };
-  view::setViewModeHooks(hooks);
+  // Tilted by a right angle the drawing is seen from its side: a point's y
+  // becomes its colour's depth. Colour 1 lies at depth 1.
+  view::viewMode() = true;
+  view::setViewAngles({.tilt = std::numbers::pi_v<float> / 2});
   drawing::header().nciBlock.colourDepth[0] = 0;
   drawing::header().nciBlock.colourDepth[1] = 1;
   const drawing::DrawingHeader projected = drawing::header();
   view::Redraw();
   // In the view mode the header in memory is not read back from the file.
   EXPECT_TRUE(drawing::header() == projected);
-  EXPECT_EQ(drawn(3, 2), gfx::CYAN);  // the cut from (1, 2) to (5, 2)
-  EXPECT_EQ(drawn(5.5, 2), gfx::BLACK);
+  EXPECT_EQ(drawn(4, 1), gfx::CYAN);  // the cut from (2, 2) to (6, 2) at depth 1
+  EXPECT_EQ(drawn(4, 2), gfx::BLACK);
 }
 
 TEST_F(RedrawTest, ProgressStepReadsAKeyAndEndsTheLoopOnEsc) {
@@ -509,9 +523,6 @@ TEST_F(RedrawTest, MoveLineAndEndpointKeysToggleTheirRowAndRedraw) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     start();
-    view::RedrawScreenHooks hooks;
-    hooks.clearScreen = clearArea;
-    view::setRedrawScreenHooks(hooks);
     writeDrawing(kSimpleDrawing);
     for (const bool on : {true, false}) {
       ui::currentKey() = {static_cast<uint8_t>(c.key), 0};
@@ -545,15 +556,8 @@ TEST_F(RedrawTest, ResizeDropsTheZoomAndFitsTheDrawing) {
 }
 
 TEST_F(RedrawTest, AxisAndBoundaryKeysFitTheViewAndMatchTheirRows) {
-  static int boundaries = 0;
-  boundaries = 0;
   start();
   writeDrawing(kSimpleDrawing);
-  view::RedrawScreenHooks hooks;
-  hooks.toggleAxis = [] { settings::working().showAxis = !settings::working().showAxis; };
-  hooks.cycleBoundaries = [] { boundaries = (boundaries + 1) % 3; };
-  hooks.boundariesMode = [] { return boundaries; };
-  view::setRedrawScreenHooks(hooks);
 
   // 'A' reads the header back from the file first.
   drawing::header().drawnBox = {0, 0, 100, 100};
@@ -567,7 +571,7 @@ TEST_F(RedrawTest, AxisAndBoundaryKeysFitTheViewAndMatchTheirRows) {
   for (const int mode : {1, 2, 0}) {
     ui::currentKey() = {'B', 0};
     EXPECT_TRUE(view::DispatchBoundariesKey(true));
-    EXPECT_EQ(boundaries, mode);
+    EXPECT_EQ(ui::boundariesMode(), mode);
     EXPECT_EQ(pixel(40, 284), mode != 0 ? gfx::BLACK : gfx::DARKGRAY);
   }
 }

@@ -11,6 +11,7 @@
 #include "drawing/format.h"
 #include "platform/graphics.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ class ViewStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testsupport::startHeadless());
-    gfx::initGraph();  // VGA, 640 x 480: the area is 558 x 458 pixels
-    drawing::init();
-    view::initViewState();
+    testsupport::resetProgramModules();  // VGA, 640 x 480: the area is 558 x 458 pixels
   }
   void TearDown() override { testsupport::stopHeadless(); }
 
