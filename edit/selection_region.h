@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "drawing/format.h"
 
@@ -24,6 +25,11 @@ inline constexpr int PolygonVertexSlots = MaxPolygonClicks + 2;
 inline constexpr double RayLength = 100000.0;
 // Arcs are tested at their end points and every this many degrees between.
 inline constexpr double ArcSampleStep = 45.0;
+
+// The prompt of a command that asks for a region, near the top left of the
+// drawing area, in `colour`; drawn again in black, it is gone. Viewport
+// and pointer are left as they were.
+void drawRegionPrompt(std::string_view prompt, int colour);
 
 // Whether v lies between a and b inclusive, whichever of them is larger.
 bool between(double v, double a, double b);
