@@ -443,7 +443,7 @@ uint8_t StatisticsWindow::readKey() {
 StatisticsAnswer StatisticsWindow::run() {
   ui::OpenPopup(kStatisticsLeft, kStatisticsTop, kStatisticsRight, bottom_);
   drawContents();
-  view::setViewRedrawHook(redisplayConversion);
+  const view::ScopedViewRedraw redisplay(redisplayConversion);
   StatisticsAnswer answer = StatisticsAnswer::No;
   bool answered = false;
   while (!answered) {
@@ -474,7 +474,6 @@ StatisticsAnswer StatisticsWindow::run() {
       ui::RefusalBeep();
     }
   }
-  view::setViewRedrawHook(nullptr);
   ui::ClosePopup();
   gfx::setPalette(kCollapseEntry, kCollapseColour);
   ui::currentKey().code = answer == StatisticsAnswer::Yes  ? 'Y'

@@ -475,8 +475,12 @@ DragEnd DragRubberBand(int pressX, int pressY, PixelBox& box) {
   return result;
 }
 
-void setViewRedrawHook(void (*redraw)()) {
+ScopedViewRedraw::ScopedViewRedraw(void (*redraw)()) : previous_(state.redrawHook) {
   state.redrawHook = redraw;
+}
+
+ScopedViewRedraw::~ScopedViewRedraw() {
+  state.redrawHook = previous_;
 }
 
 void redrawView() {
