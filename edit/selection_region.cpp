@@ -305,8 +305,20 @@ bool between(double v, double a, double b) {
   return a <= v && v <= b;
 }
 
+SelectionRegion::SelectionRegion(const SelectionRegion& other)
+    : window(other.window),
+      vertices(other.vertices),
+      colour(other.colour),
+      count(other.count),
+      kind(other.kind),
+      ownsMarks_(false) {}
+
+SelectionRegion::SelectionRegion(SelectionRegion&& other) noexcept : SelectionRegion(other) {
+  ownsMarks_ = std::exchange(other.ownsMarks_, false);
+}
+
 SelectionRegion::~SelectionRegion() {
-  eraseMarks();
+  if (ownsMarks_) eraseMarks();
 }
 
 void SelectionRegion::pickRegion() {

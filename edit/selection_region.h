@@ -42,14 +42,19 @@ struct RegionWindow {
   friend bool operator==(const RegionWindow&, const RegionWindow&) = default;
 };
 
-// A command keeps its region by value for the length of one command; the
-// region's marks (colour swatches, the "All" label, the polygon outline)
-// are removed from the screen when it is destroyed, by every copy alike.
+// A command keeps its region for the length of one command; the region's
+// marks (colour swatches, the "All" label, the polygon outline) are removed
+// from the screen when it is destroyed. Only one object owns the marks: a
+// copy tests records like the region it was made from but leaves the marks
+// alone, and a moved region hands them on.
 class SelectionRegion {
  public:
   SelectionRegion() = default;
-  SelectionRegion(const SelectionRegion&) = default;
-  SelectionRegion& operator=(const SelectionRegion&) = default;
+  SelectionRegion(const SelectionRegion& other);
+  SelectionRegion(SelectionRegion&& other) noexcept;
+  // Assigning would leave one of the two sets of marks without an owner.
+  SelectionRegion& operator=(const SelectionRegion&) = delete;
+  SelectionRegion& operator=(SelectionRegion&&) = delete;
   ~SelectionRegion();
 
   // Lets the user choose the region in the drawing area, the caller's
@@ -79,6 +84,9 @@ class SelectionRegion {
   uint8_t colour = 0;  // kind Colour: 1..8
   uint8_t count = 0;   // kind Polygon: the closing vertex's index
   SelectionKind kind = SelectionKind::None;
+
+ private:
+  bool ownsMarks_ = true;  // the destructor erases the marks
 };
 
 }  // namespace edit
