@@ -443,7 +443,7 @@ uint8_t StatisticsWindow::readKey() {
 StatisticsAnswer StatisticsWindow::run() {
   ui::OpenPopup(kStatisticsLeft, kStatisticsTop, kStatisticsRight, bottom_);
   drawContents();
-  view::setViewRedrawHook(redisplayConversion);
+  const view::ScopedViewRedraw redisplay(redisplayConversion);
   StatisticsAnswer answer = StatisticsAnswer::No;
   bool answered = false;
   while (!answered) {
@@ -474,7 +474,6 @@ StatisticsAnswer StatisticsWindow::run() {
       ui::RefusalBeep();
     }
   }
-  view::setViewRedrawHook(nullptr);
   ui::ClosePopup();
   gfx::setPalette(kCollapseEntry, kCollapseColour);
   ui::currentKey().code = answer == StatisticsAnswer::Yes  ? 'Y'
@@ -485,9 +484,23 @@ StatisticsAnswer StatisticsWindow::run() {
 
 // --- The redisplay ---
 
-void drawMoveTo(const view::ScreenPoint& to, int colour) {
-  if (settings::working().showMoveLines) {
-    gfx::setColour(colour);
+// How a file's moves are drawn: always (the drawing being converted shows
+// every record), or only while move lines are on.
+enum class Moves : uint8_t { Always, WhenMoveLinesOn };
+
+// The colours of a file's lines, moves and arcs, and how its moves show.
+struct RecordColours {
+  int line;
+  int move;
+  int arc;
+  Moves moves;
+};
+
+// A move to `to`, drawn as a dashed line in the move colour when the file's
+// moves show.
+void drawMoveTo(const view::ScreenPoint& to, const RecordColours& colours) {
+  if (colours.moves == Moves::Always || settings::working().showMoveLines) {
+    gfx::setColour(colours.move);
     gfx::setLineStyle(gfx::LineStyle::User, view::MoveLinePattern, 1);
     gfx::lineTo(to.x, to.y);
     gfx::setLineStyle(gfx::LineStyle::Solid, 0xFFFF, 1);
@@ -496,14 +509,9 @@ void drawMoveTo(const view::ScreenPoint& to, int colour) {
   }
 }
 
-// Every record of `stream` drawn from its first: lines and moves in their
-// colours, arcs in `arcColour`; with `markStarts`, the start of each record
-// marked. `lastAtOrigin`: the drawing's last record ends at the origin.
-struct RecordColours {
-  int line;
-  int move;
-  int arc;
-};
+// Every record of `stream` drawn from its first: lines, moves and arcs in
+// their colours; with `markStarts`, the start of each record marked.
+// `lastAtOrigin`: the drawing's last record ends at the origin.
 void drawRecords(drawing::DrawingStream& stream, const RecordColours& colours, bool markStarts,
                  bool lastAtOrigin) {
   const int32_t last = drawing::header().recordCount;
@@ -521,7 +529,7 @@ void drawRecords(drawing::DrawingStream& stream, const RecordColours& colours, b
       if (markStarts) view::markJaggie(previous.x, previous.y);
       const view::ScreenPoint to = view::toScreen(p.x, p.y);
       if (p.pen == drawing::MovePen) {
-        drawMoveTo(to, colours.move);
+        drawMoveTo(to, colours);
       } else {
         gfx::setColour(colours.line);
         gfx::lineTo(to.x, to.y);
@@ -586,9 +594,11 @@ void redisplayConversion() {
   header.offsetX = input.offsetX();
   header.offsetY = input.offsetY();
   const bool markStarts = conversionSettings().showEndpoints != 0;
-  drawFile(app::drawingFilePath(), {gfx::LIGHTGRAY, gfx::YELLOW, gfx::LIGHTGRAY}, false, true);
+  drawFile(app::drawingFilePath(), {gfx::LIGHTGRAY, gfx::YELLOW, gfx::LIGHTGRAY, Moves::Always},
+           false, true);
   header = savedHeader;
-  drawFile(app::workingFilePath(app::EditFileName), {5, 5, gfx::BLUE}, markStarts, false);
+  drawFile(app::workingFilePath(app::EditFileName),
+           {gfx::MAGENTA, gfx::MAGENTA, gfx::BLUE, Moves::WhenMoveLinesOn}, markStarts, false);
   ui::ShowEntityCount(editOutput().pointsWritten() + editOutput().arcsWritten());
 
   header = savedHeader;

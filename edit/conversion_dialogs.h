@@ -36,11 +36,13 @@ enum class StatisticsAnswer : uint8_t { Yes, No, Redo };
 // or 'R' in ui::currentKey().code and palette entry 13 at its colour.
 StatisticsAnswer showConversionStatistics(StatisticsType type, float toleranceUsed);
 
-// The drawing area drawn again for the view in force: the drawing being
-// converted (lines and arcs light grey, moves yellow) and over it what the
-// working file holds (lines colour 5, arcs colour 1, the start of each
-// record marked when endpoints are marked), with the count of records
-// written. The working header and the visible window stay as they were.
+// The drawing area drawn again for the view in force: every record of the
+// drawing being converted (lines and arcs light grey, moves yellow, with
+// move lines on or off) and over it what the working file holds (lines
+// colour 5, arcs colour 1, moves colour 5 while move lines are on, the
+// start of each record marked when endpoints are marked), with the count
+// of records written. The working header and the visible window stay as
+// they were.
 void redisplayConversion();
 
 }  // namespace edit

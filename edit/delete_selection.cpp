@@ -25,30 +25,16 @@ namespace edit {
 namespace {
 
 constexpr std::string_view kPrompt = "Select a window/polygon or color to delete";
-// Where the prompt stands in the drawing area.
-constexpr int kPromptX = 8;
-constexpr int kPromptY = 8;
 
 constexpr int kLastColour = drawing::ColourCount - 1;
-
-// The prompt in `colour`; black takes it away again.
-void drawPrompt(int colour) {
-  const gfx::ViewportSettings saved = gfx::viewSettings();
-  ui::MouseHide();
-  gfx::setViewport(view::AreaLeft, view::AreaTop, gfx::maxX(), gfx::maxY(), true);
-  gfx::setColour(colour);
-  gfx::outTextXY(kPromptX, kPromptY, kPrompt);
-  gfx::setViewport(saved.x1, saved.y1, saved.x2, saved.y2, saved.clip);
-  ui::MouseShow();
-}
 
 // Picks until the user has chosen something or pressed Esc: a zoom or
 // unzoom inside the pick redraws the drawing, so the prompt is written again
 // and the pick starts over in the new view.
 void pickForDelete(SelectionRegion& region) {
   do {
-    ui::MouseSetLimits(view::AreaLeft, view::AreaTop, gfx::maxX(), gfx::maxY());
-    drawPrompt(gfx::WHITE);
+    view::confinePointerToArea();
+    drawRegionPrompt(kPrompt, gfx::WHITE);
     region.pickRegion();
   } while (ui::currentKey().code == 'Z');
 }
@@ -212,7 +198,7 @@ void deleteSelection() {
   }  // the region's marks go with it
   if (!cancelled) ui::ShowEntityCount(drawing::header().recordCount);
   wholeScreenViewport();
-  drawPrompt(gfx::BLACK);
+  drawRegionPrompt(kPrompt, gfx::BLACK);
 }
 
 }  // namespace edit

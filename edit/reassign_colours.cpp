@@ -29,9 +29,6 @@ namespace edit {
 namespace {
 
 constexpr std::string_view kPrompt = "Select a window/polygon or color to reassign";
-// Where the prompt stands in the drawing area.
-constexpr int kPromptX = 8;
-constexpr int kPromptY = 8;
 
 constexpr int kFirstColour = 1;
 constexpr int kLastColour = drawing::ColourCount - 1;
@@ -65,17 +62,6 @@ int colourRowTop(int colour) {
 }
 int colourRowBottom(int colour) {
   return 10 * colour + 68;
-}
-
-// The prompt in `colour`; black takes it away again.
-void drawPrompt(int colour) {
-  const gfx::ViewportSettings saved = gfx::viewSettings();
-  ui::MouseHide();
-  gfx::setViewport(view::AreaLeft, view::AreaTop, gfx::maxX(), gfx::maxY(), true);
-  gfx::setColour(colour);
-  gfx::outTextXY(kPromptX, kPromptY, kPrompt);
-  gfx::setViewport(saved.x1, saved.y1, saved.x2, saved.y2, saved.clip);
-  ui::MouseShow();
 }
 
 void drawColourPopup() {
@@ -295,7 +281,7 @@ void recolourInRegion(const SelectionRegion& region, uint8_t newColour) {
   drawing::DrawingHeader& header = drawing::header();
   header.drawnBox = drawing::EmptyBox1e35;
   header.fullBox = drawing::EmptyBox1e35;
-  gfx::setViewport(view::AreaLeft, view::AreaTop, gfx::maxX(), gfx::maxY(), true);
+  view::setAreaViewport();
   const view::ScreenPoint origin = view::toScreen(0.0, 0.0);
   gfx::moveTo(origin.x, origin.y);
 
@@ -313,14 +299,14 @@ void reassignColours() {
   ui::ClosePopup();
   {
     SelectionRegion region;
-    drawPrompt(gfx::WHITE);
+    drawRegionPrompt(kPrompt, gfx::WHITE);
     region.pickRegion();
     if (ui::currentKey().code != ui::KEY_ESC) {
       const int newColour = askNewColour();
       if (newColour != 0) recolourInRegion(region, static_cast<uint8_t>(newColour));
     }
   }  // the region's marks go with it
-  drawPrompt(gfx::BLACK);
+  drawRegionPrompt(kPrompt, gfx::BLACK);
   ui::currentKey().code = ui::KEY_ENTER;
 }
 

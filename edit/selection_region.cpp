@@ -20,10 +20,8 @@ namespace {
 using view::AreaLeft;
 using view::AreaTop;
 
-struct Rect {
-  int x1, y1, x2, y2;
-  bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
-};
+using view::toPixel;
+using Rect = ui::ScreenRect;
 
 // The marks, in drawing-area pixels: "All" at the top of a column of
 // swatches, one for each colour in use.
@@ -36,6 +34,8 @@ int swatchTop(int colour) {
 int swatchBottom(int colour) {
   return 10 * colour + 30;
 }
+// The command's prompt, in drawing-area pixels.
+constexpr int kPromptX = 8, kPromptY = 8;
 // What a release hits, in screen pixels.
 constexpr Rect kAllLabel = {85, 45, 109, 53};
 Rect swatchOnScreen(int colour) {
@@ -57,14 +57,6 @@ bool colourInUse(int colour) {
 
 int lastVertex(uint8_t count) {
   return std::min<int>(count, PolygonVertexSlots - 1);
-}
-
-void setAreaViewport() {
-  gfx::setViewport(AreaLeft, AreaTop, gfx::maxX(), gfx::maxY(), true);
-}
-
-int toPixel(float value) {
-  return static_cast<int>(std::lround(value));
 }
 
 // An edge between two vertices in area pixels, in the current colour and
@@ -95,13 +87,6 @@ void drawMarks() {
   gfx::setColour(gfx::WHITE);
   gfx::outTextXY(kLabelX, kLabelY, "All");
   ui::MouseShow();
-}
-
-// Releases reported before the pick began belong to what came before.
-void discardReleases() {
-  int x = 0, y = 0;
-  while (ui::MouseReleased(x, y)) {
-  }
 }
 
 // How the pick went.
@@ -305,13 +290,35 @@ uint8_t resultCode(Pick pick) {
 
 }  // namespace
 
+void drawRegionPrompt(std::string_view prompt, int colour) {
+  const gfx::ViewportSettings saved = gfx::viewSettings();
+  ui::MouseHide();
+  view::setAreaViewport();
+  gfx::setColour(colour);
+  gfx::outTextXY(kPromptX, kPromptY, prompt);
+  gfx::setViewport(saved.x1, saved.y1, saved.x2, saved.y2, saved.clip);
+  ui::MouseShow();
+}
+
 bool between(double v, double a, double b) {
   if (a >= b) return b <= v && v <= a;
   return a <= v && v <= b;
 }
 
+SelectionRegion::SelectionRegion(const SelectionRegion& other)
+    : window(other.window),
+      vertices(other.vertices),
+      colour(other.colour),
+      count(other.count),
+      kind(other.kind),
+      ownsMarks_(false) {}
+
+SelectionRegion::SelectionRegion(SelectionRegion&& other) noexcept : SelectionRegion(other) {
+  ownsMarks_ = std::exchange(other.ownsMarks_, false);
+}
+
 SelectionRegion::~SelectionRegion() {
-  eraseMarks();
+  if (ownsMarks_) eraseMarks();
 }
 
 void SelectionRegion::pickRegion() {
@@ -323,11 +330,11 @@ void SelectionRegion::pickRegion() {
 
   kind = SelectionKind::None;
   for (int i = 1; i <= MaxPolygonClicks; ++i) vertices[static_cast<size_t>(i)] = {};
-  setAreaViewport();
+  view::setAreaViewport();
   gfx::setWriteMode(gfx::WriteMode::Copy);
-  ui::MouseSetLimits(AreaLeft, AreaTop, gfx::maxX(), gfx::maxY());
+  view::confinePointerToArea();
   drawMarks();
-  discardReleases();
+  ui::DiscardReleases();
 
   const Pick pick = choose(*this);
 
@@ -338,7 +345,7 @@ void SelectionRegion::pickRegion() {
   gfx::setColour(savedColour);
   gfx::setViewport(savedViewport.x1, savedViewport.y1, savedViewport.x2, savedViewport.y2,
                    savedViewport.clip);
-  ui::MouseSetLimits(0, 0, gfx::maxX(), gfx::maxY());
+  view::freePointer();
   ui::currentKey().code = resultCode(pick);
 }
 
@@ -412,7 +419,7 @@ void SelectionRegion::eraseMarks() const {
   const int savedColour = gfx::colour();
   const gfx::WriteMode savedMode = gfx::writeMode();
   ui::MouseHide();
-  setAreaViewport();
+  view::setAreaViewport();
   gfx::setWriteMode(gfx::WriteMode::Copy);
   gfx::setColour(gfx::BLACK);
   if (kind == SelectionKind::Polygon) {

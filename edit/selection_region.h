@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "drawing/format.h"
 
@@ -25,6 +26,11 @@ inline constexpr double RayLength = 100000.0;
 // Arcs are tested at their end points and every this many degrees between.
 inline constexpr double ArcSampleStep = 45.0;
 
+// The prompt of a command that asks for a region, near the top left of the
+// drawing area, in `colour`; drawn again in black, it is gone. Viewport
+// and pointer are left as they were.
+void drawRegionPrompt(std::string_view prompt, int colour);
+
 // Whether v lies between a and b inclusive, whichever of them is larger.
 bool between(double v, double a, double b);
 
@@ -36,14 +42,19 @@ struct RegionWindow {
   friend bool operator==(const RegionWindow&, const RegionWindow&) = default;
 };
 
-// A command keeps its region by value for the length of one command; the
-// region's marks (colour swatches, the "All" label, the polygon outline)
-// are removed from the screen when it is destroyed, by every copy alike.
+// A command keeps its region for the length of one command; the region's
+// marks (colour swatches, the "All" label, the polygon outline) are removed
+// from the screen when it is destroyed. Only one object owns the marks: a
+// copy tests records like the region it was made from but leaves the marks
+// alone, and a moved region hands them on.
 class SelectionRegion {
  public:
   SelectionRegion() = default;
-  SelectionRegion(const SelectionRegion&) = default;
-  SelectionRegion& operator=(const SelectionRegion&) = default;
+  SelectionRegion(const SelectionRegion& other);
+  SelectionRegion(SelectionRegion&& other) noexcept;
+  // Assigning would leave one of the two sets of marks without an owner.
+  SelectionRegion& operator=(const SelectionRegion&) = delete;
+  SelectionRegion& operator=(SelectionRegion&&) = delete;
   ~SelectionRegion();
 
   // Lets the user choose the region in the drawing area, the caller's
@@ -73,6 +84,9 @@ class SelectionRegion {
   uint8_t colour = 0;  // kind Colour: 1..8
   uint8_t count = 0;   // kind Polygon: the closing vertex's index
   SelectionKind kind = SelectionKind::None;
+
+ private:
+  bool ownsMarks_ = true;  // the destructor erases the marks
 };
 
 }  // namespace edit

@@ -236,6 +236,12 @@ bool MouseReleased(int& x, int& y) {
   return false;
 }
 
+void DiscardReleases() {
+  int x = 0, y = 0;
+  while (MouseReleased(x, y)) {
+  }
+}
+
 void MouseSetLimits(int x1, int y1, int x2, int y2) {
   if (!state.mousePresent) return;
   mousedrv::setHorizontalLimits(x1, x2);

@@ -84,6 +84,15 @@ bool MouseButtonDown(int& x, int& y);
 bool MouseReleased(int& x, int& y);
 void MouseSetLimits(int x1, int y1, int x2, int y2);
 void MouseMoveTo(int x, int y);
+// Forgets the releases reported so far: they belong to what came before a
+// dialog that reads the buttons itself.
+void DiscardReleases();
+
+// An inclusive rectangle of screen pixels, as the mouse tests take them.
+struct ScreenRect {
+  int x1, y1, x2, y2;
+  bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
 
 // --- Long passes ---
 

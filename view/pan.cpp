@@ -14,10 +14,7 @@
 namespace view {
 namespace {
 
-struct Rect {
-  int x1, y1, x2, y2;
-  bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
-};
+using Rect = ui::ScreenRect;
 
 // An arrow button of the Pan dialog, in screen pixels. The half towards
 // the middle of the dialog pans by a quarter of the window and shows a

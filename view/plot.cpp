@@ -318,6 +318,30 @@ bool toolOutlineInView(double x, double y) {
   return w.minX < x && x < w.maxX && w.minY < y && y < w.maxY;
 }
 
+void setAreaViewport() {
+  gfx::setViewport(AreaLeft, AreaTop, gfx::maxX(), gfx::maxY(), true);
+}
+
+float areaWidth() {
+  return static_cast<float>(gfx::maxX() - AreaLeft);
+}
+
+float areaHeight() {
+  return static_cast<float>(gfx::maxY() - AreaTop);
+}
+
+void confinePointerToArea() {
+  ui::MouseSetLimits(AreaLeft, AreaTop, gfx::maxX(), gfx::maxY());
+}
+
+void freePointer() {
+  ui::MouseSetLimits(0, 0, gfx::maxX(), gfx::maxY());
+}
+
+int toPixel(float value) {
+  return static_cast<int>(std::lround(value));
+}
+
 void initPlot() {
   state = State{};
 }

@@ -2,6 +2,8 @@
 // move from the current position, an arc record as a chain of short chords,
 // the tool outline along the path, endpoint marks and jaggie marks. The
 // redraw and every pass that shows its result while it streams plot here.
+// Also the drawing area's viewport, size and pointer limits, and the
+// rounding of fractional pixels, which the dialogs drawing in it share.
 #pragma once
 
 #include <array>
@@ -46,6 +48,20 @@ void markJaggie(double x, double y);
 // unless zoomed in on a drawing wider than the view, then only inside the
 // visible window.
 bool toolOutlineInView(double x, double y);
+
+// --- The drawing area ---
+
+// The drawing area (AreaLeft, AreaTop)-(maxX, maxY) as the clipped viewport.
+void setAreaViewport();
+// Its width and height in pixels: maxX - AreaLeft and maxY - AreaTop.
+float areaWidth();
+float areaHeight();
+// The pointer kept inside the drawing area, or free over the whole screen.
+void confinePointerToArea();
+void freePointer();
+// A position kept in fractions of a pixel, rounded to the nearest pixel
+// (halves away from zero).
+int toPixel(float value);
 
 // Resets the module.
 void initPlot();

@@ -68,10 +68,6 @@ void showRow(const Row& row, bool pressed) {
   }
 }
 
-void setAreaViewport() {
-  gfx::setViewport(AreaLeft, AreaTop, gfx::maxX(), gfx::maxY(), true);
-}
-
 // Opens the drawing file for the redraw's one reading stream and checks it
 // can hold a drawing; says what is wrong otherwise.
 bool openDrawingFile(drawing::DrawingStream& stream) {

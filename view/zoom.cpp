@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "ui/input.h"
 #include "view/pan.h"
+#include "view/plot.h"
 #include "view/redraw.h"
 #include "view/view_state.h"
 
@@ -47,35 +48,6 @@ constexpr uint8_t kCodeCtrlMinus = 31;
 constexpr uint8_t kScanMinus = 12;
 constexpr uint8_t kScanCtrlGreyPlus = 0x90;
 constexpr uint8_t kScanCtrlGreyMinus = 0x8E;
-
-float areaWidth() {
-  return static_cast<float>(gfx::maxX() - AreaLeft);
-}
-float areaHeight() {
-  return static_cast<float>(gfx::maxY() - AreaTop);
-}
-
-void setAreaViewport() {
-  gfx::setViewport(AreaLeft, AreaTop, gfx::maxX(), gfx::maxY(), true);
-}
-
-void freePointer() {
-  ui::MouseSetLimits(0, 0, gfx::maxX(), gfx::maxY());
-}
-void confinePointer() {
-  ui::MouseSetLimits(AreaLeft, AreaTop, gfx::maxX(), gfx::maxY());
-}
-
-// Releases reported before the dialog began belong to what came before.
-void discardReleases() {
-  int x = 0, y = 0;
-  while (ui::MouseReleased(x, y)) {
-  }
-}
-
-int toPixel(float value) {
-  return static_cast<int>(std::lround(value));
-}
 
 // The zoom box in area pixels, kept in fractions of a pixel as it grows by
 // W / H at a time.
@@ -281,7 +253,7 @@ bool nearHandle(int x, int y, float handleX, float handleY) {
 // corner mirrors it about the fixed centre. A box below the smallest size
 // is not taken.
 void dragCorner(Dialog& d, Corner corner, int pressX, int pressY) {
-  confinePointer();
+  confinePointerToArea();
   const float startX = cornerX(d.box, corner), startY = cornerY(d.box, corner);
   const float centreX = d.box.centreX(), centreY = d.box.centreY();
   const float signX = corner.right ? 1.0f : -1.0f;
@@ -309,7 +281,7 @@ void dragCorner(Dialog& d, Corner corner, int pressX, int pressY) {
 }
 
 void dragCentre(Dialog& d, int pressX, int pressY) {
-  confinePointer();
+  confinePointerToArea();
   int x = pressX, y = pressY, lastX = pressX, lastY = pressY;
   while (ui::MouseButtonDown(x, y)) {
     if (x != lastX || y != lastY) {
@@ -378,7 +350,7 @@ bool runZoomDialog() {
   gfx::setWriteMode(gfx::WriteMode::Xor);
   gfx::setColour(gfx::WHITE);
   freePointer();
-  discardReleases();
+  ui::DiscardReleases();
   changeBox(d, d.box);
 
   DialogEnd end = DialogEnd::Open;
@@ -460,7 +432,7 @@ DragEnd DragRubberBand(int pressX, int pressY, PixelBox& box) {
   const int savedColour = gfx::colour();
   gfx::setWriteMode(gfx::WriteMode::Xor);
   gfx::setColour(gfx::WHITE);
-  confinePointer();
+  confinePointerToArea();
 
   const int startX = pressX - AreaLeft, startY = pressY - AreaTop;
   int endX = startX, endY = startY;
@@ -503,8 +475,12 @@ DragEnd DragRubberBand(int pressX, int pressY, PixelBox& box) {
   return result;
 }
 
-void setViewRedrawHook(void (*redraw)()) {
+ScopedViewRedraw::ScopedViewRedraw(void (*redraw)()) : previous_(state.redrawHook) {
   state.redrawHook = redraw;
+}
+
+ScopedViewRedraw::~ScopedViewRedraw() {
+  state.redrawHook = previous_;
 }
 
 void redrawView() {

@@ -58,11 +58,22 @@ DragEnd DragRubberBand(int pressX, int pressY, PixelBox& box);
 
 // --- The redraw after a change of the view ---
 
-// While the arc conversion's accept dialog is open, its preview redraw
-// shows the zoomed or panned view instead of Redraw; nullptr goes back to
-// Redraw.
-void setViewRedrawHook(void (*redraw)());
-// Redraw, or the preview redraw while one is set.
+// While a dialog that previews its own picture is open (the statistics
+// window of arc conversion and clean-up), zoom, unzoom and pan show their
+// view through that dialog's redisplay instead of Redraw. The guard sets
+// the redisplay for its scope and puts the previous one back however the
+// scope is left; nullptr stands for Redraw.
+class ScopedViewRedraw {
+ public:
+  explicit ScopedViewRedraw(void (*redraw)());
+  ~ScopedViewRedraw();
+  ScopedViewRedraw(const ScopedViewRedraw&) = delete;
+  ScopedViewRedraw& operator=(const ScopedViewRedraw&) = delete;
+
+ private:
+  void (*previous_)();
+};
+// Redraw, or the redisplay a guard has set.
 void redrawView();
 
 // Resets the module: no saved windows, no preview redraw.

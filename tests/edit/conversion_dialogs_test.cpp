@@ -410,4 +410,20 @@ TEST_F(StatisticsTest, TheRedisplayKeepsTheHeaderAndTheWindow) {
   EXPECT_EQ(testsupport::pixel(start.x + view::AreaLeft, start.y + view::AreaTop), gfx::BLUE);
 }
 
+// The source's moves show even with move lines off: its first move runs
+// from the origin to the circle's start at (7, 5).
+TEST_F(StatisticsTest, TheRedisplayDrawsTheSourcesMovesInYellowWithMoveLinesOff) {
+  settings::working().showMoveLines = false;
+  view::windowFromArea();
+  edit::redisplayConversion();
+  bool yellow = false;
+  // Along the move's first half, clear of the circle.
+  for (double t = 0.05; t <= 0.5; t += 0.005) {
+    const view::ScreenPoint at = view::toScreen(7.0 * t, 5.0 * t);
+    yellow =
+        yellow || testsupport::pixel(at.x + view::AreaLeft, at.y + view::AreaTop) == gfx::YELLOW;
+  }
+  EXPECT_TRUE(yellow);
+}
+
 }  // namespace

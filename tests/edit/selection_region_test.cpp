@@ -4,8 +4,10 @@
 // leaves and takes away.
 #include "edit/selection_region.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -519,6 +521,37 @@ TEST_F(PickRegionTest, DestroyingTheRegionErasesItsMarks) {
     EXPECT_EQ(pixel(89, 57), view::penScreenColour(1));
   }
   EXPECT_EQ(areaPixels(), shown);
+}
+
+TEST_F(PickRegionTest, OnlyTheRegionThatOwnsTheMarksErasesThem) {
+  struct Case {
+    std::string_view name;
+    bool moved;  // moved into the second region, else copied
+  };
+  const Case cases[] = {{"a copy", false}, {"a move", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start("click 89 57\n");
+    std::optional<SelectionRegion> picked(std::in_place);
+    picked->pickRegion();
+    std::optional<SelectionRegion> second;
+    if (c.moved) {
+      second.emplace(std::move(*picked));
+    } else {
+      second.emplace(*picked);
+    }
+    EXPECT_EQ(second->kind, SelectionKind::Colour);
+    EXPECT_EQ(second->colour, 1);
+    // A copy leaves the marks to its original; a move takes them along.
+    std::optional<SelectionRegion>& owner = c.moved ? second : picked;
+    std::optional<SelectionRegion>& other = c.moved ? picked : second;
+    other.reset();
+    EXPECT_EQ(pixel(89, 57), view::penScreenColour(1));
+    EXPECT_TRUE(textShown(85, 45, "All", gfx::WHITE));
+    owner.reset();
+    EXPECT_EQ(areaPixels(), shown);
+    testsupport::stopHeadless();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // with unzoom, and the rubber-band box.
 #include "view/zoom.h"
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -386,13 +387,48 @@ TEST_F(ZoomTest, ViewChangesRedrawThroughThePreviewWhileOneIsSet) {
   static int previews = 0;
   previews = 0;
   start("key enter\n");
-  view::setViewRedrawHook([] { ++previews; });
+  const view::ScopedViewRedraw preview([] { ++previews; });
   const std::vector<uint8_t> shown = areaPixels();
   view::Zoom();
   view::Unzoom();
   EXPECT_EQ(previews, 2);
   EXPECT_EQ(areaPixels(), shown);  // no Redraw: the area was never cleared
-  view::setViewRedrawHook(nullptr);
+}
+
+// Which redisplay redrawView went through, one letter a call.
+std::string& redisplays() {
+  static std::string calls;
+  return calls;
+}
+
+TEST_F(ZoomTest, TheRedisplayGuardPutsThePreviousOneBackOnEveryWayOut) {
+  start("");
+  redisplays().clear();
+  {
+    const view::ScopedViewRedraw outer([] { redisplays() += 'o'; });
+    {
+      const view::ScopedViewRedraw inner([] { redisplays() += 'i'; });
+      view::redrawView();
+    }
+    view::redrawView();
+    try {
+      const view::ScopedViewRedraw inner([] { redisplays() += 'i'; });
+      view::redrawView();
+      throw std::runtime_error("left by an exception");
+    } catch (const std::runtime_error&) {
+    }
+    view::redrawView();
+  }
+  EXPECT_EQ(redisplays(), "ioio");
+
+  // With every guard gone, Redraw itself draws the drawing again.
+  const std::vector<uint8_t> shown = areaPixels();
+  gfx::setViewport(view::AreaLeft, view::AreaTop, gfx::maxX(), gfx::maxY(), true);
+  gfx::clearViewport();
+  ASSERT_NE(areaPixels(), shown);
+  view::redrawView();
+  EXPECT_EQ(redisplays(), "ioio");
+  EXPECT_EQ(areaPixels(), shown);
 }
 
 TEST_F(ZoomTest, ResetZoomDropsTheZoom) {
