@@ -55,18 +55,8 @@ void clearScreen(int mode) {
 // The working header becomes the saved one with its scale and offset
 // multiplied into drawnBox, so that file units are drawing units again.
 void restoreFoldedHeader() {
-  drawing::DrawingHeader& header = drawing::header();
-  header = savedHeader();
-  drawing::ExtentsBox& box = header.drawnBox;
-  box.minX = box.minX * header.scaleX + header.offsetX;
-  box.maxX = box.maxX * header.scaleX + header.offsetX;
-  box.minY = box.minY * header.scaleY + header.offsetY;
-  box.maxY = box.maxY * header.scaleY + header.offsetY;
-  header.scaleX = 1.0f;
-  header.scaleY = 1.0f;
-  header.offsetX = 0.0f;
-  header.offsetY = 0.0f;
-  drawing::rebuildFullBox(header);
+  drawing::header() = savedHeader();
+  drawing::foldMappingIntoBoxes(drawing::header());
 }
 
 // Cuts the drawing file back to the length it had before a transform

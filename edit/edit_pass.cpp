@@ -54,29 +54,6 @@ void drawingAreaViewport() {
   gfx::setViewport(view::AreaLeft, view::AreaTop, gfx::maxX(), gfx::maxY(), true);
 }
 
-// The stored drawn box in drawing units. A negative scale turns a box over;
-// its corners are ordered again so that it stays a box.
-drawing::ExtentsBox mappedDrawnBox(const drawing::DrawingHeader& header) {
-  const drawing::ExtentsBox& box = header.drawnBox;
-  const float x1 = box.minX * header.scaleX + header.offsetX;
-  const float x2 = box.maxX * header.scaleX + header.offsetX;
-  const float y1 = box.minY * header.scaleY + header.offsetY;
-  const float y2 = box.maxY * header.scaleY + header.offsetY;
-  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-}
-
-// The working header as the working file's records will stand: drawing
-// units, no scale and no offset left to apply.
-void foldMappingIntoBoxes() {
-  drawing::DrawingHeader& header = drawing::header();
-  header.drawnBox = mappedDrawnBox(header);
-  header.offsetX = 0.0f;
-  header.offsetY = 0.0f;
-  header.scaleX = 1.0f;
-  header.scaleY = 1.0f;
-  drawing::rebuildFullBox(header);
-}
-
 // The origin of the drawing marked in white, the current position left on it.
 void markOrigin() {
   const view::ScreenPoint origin = view::toScreen(0.0, 0.0);
@@ -140,7 +117,8 @@ bool beginEditPass() {
   const uint32_t bufferBytes = editBufferBytes(memory::maxAvail());
   if (!openInput(bufferBytes)) return false;
   editInput().seek(drawing::RecordsStart);
-  foldMappingIntoBoxes();
+  // The working file will hold drawing units.
+  drawing::foldMappingIntoBoxes(drawing::header());
   if (!createOutput(bufferBytes)) {
     // Nothing was read: the header comes back as it stands on disk.
     app::ReadHeader();
