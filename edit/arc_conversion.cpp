@@ -393,13 +393,12 @@ void convertArcs() {
       answer = ConversionAnswer::None;
       if (accepted) {
         if (drawing::header().hasArcs != 0) {
-          if (state.jaggieCleanup != nullptr) {
-            app::BackupBeforeEdit();
+          // Without the undo copy the drawing is not touched.
+          if (state.jaggieCleanup != nullptr && app::BackupBeforeEdit()) {
             answer = state.jaggieCleanup(settings.jaggieTolerance);
           }
-        } else {
-          app::BackupBeforeEdit();
-          if (beginEditPass()) answer = conversionPass();
+        } else if (app::BackupBeforeEdit() && beginEditPass()) {
+          answer = conversionPass();
         }
       }
       repetition = answer == ConversionAnswer::Redo;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/working_files.h"
 #include "drawing/format.h"
@@ -65,22 +66,34 @@ void markOrigin() {
 
 using Mode = drawing::DrawingStream::Mode;
 
+// What the messages of a pass that could not begin say.
+constexpr std::string_view kCannotBegin = "The edit could not begin:";
+constexpr std::string_view kDrawingNotOpened = "the drawing could not be opened.";
+constexpr std::string_view kNoWorkingFile = "the working file could not be made.";
+constexpr std::string_view kDrawingKept = "The drawing stays as it is.";
+constexpr std::string_view kNotReplaced = "The drawing could not be replaced:";
+
+// A drawing that may not be written (read-only, or no room for the
+// buffer) is said so.
 bool openInput(uint32_t bufferBytes) {
   if (editInput().open(app::drawingFilePath(), Mode::ReadWrite, bufferBytes) ==
       drawing::StreamStatus::Ok) {
     return true;
   }
   editInput().close();
+  app::ShowFileMessage(kCannotBegin, kDrawingNotOpened, kDrawingKept);
   return false;
 }
 
-// Both streams are closed when the working file cannot be made.
+// Both streams are closed when the working file cannot be made, and the
+// user is told.
 bool createOutput(uint32_t bufferBytes) {
   if (editOutput().open(workingFile(), Mode::CreatePrivate, bufferBytes) ==
       drawing::StreamStatus::Ok) {
     return true;
   }
   closeStreams();
+  app::ShowFileMessage(kCannotBegin, kNoWorkingFile, kDrawingKept);
   return false;
 }
 
@@ -146,16 +159,21 @@ int acceptEditPass(ArcsConverted arcs, float arcTolerance) {
   }
   drawing::rebuildFullBox(header);
 
+  // The new header goes into the copy that takes the drawing's place, so
+  // the drawing has its new records and their header in one step, or
+  // neither.
   const std::string working = workingFile();
-  if (error == dos::kOk) error = app::CopyFile(working, app::drawingFilePath());
+  if (error == dos::kOk) {
+    error = app::CopyFile(working, app::drawingFilePath(), dos::Create::Normal, &header);
+  }
   app::DeleteFile(working);
   if (error != dos::kOk) {
     app::ReadHeader();
     wholeScreenViewport();
+    app::ShowFailure(kNotReplaced, error);
     return error;
   }
 
-  app::WriteHeader();
   ui::ShowEntityCount(header.recordCount);
   wholeScreenViewport();
   app::undoState() = app::UndoState::FileBackup;

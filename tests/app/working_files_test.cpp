@@ -15,7 +15,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "app/undo.h"
 #include "drawing/format.h"
+#include "edit/edit_pass.h"
 #include "platform/dos_files.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
@@ -31,19 +33,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-struct FatalCall {
-  int error = 0;
-  std::string where;
-  friend bool operator==(const FatalCall&, const FatalCall&) = default;
-};
-std::vector<FatalCall>& fatalCalls() {
-  static std::vector<FatalCall> calls;
-  return calls;
-}
-void recordFatal(int error, std::string_view where) {
-  fatalCalls().push_back({error, std::string(where)});
-}
 
 // A header that differs from the template in the fields a test can see.
 drawing::DrawingHeader sampleHeader(int32_t recordCount) {
@@ -63,11 +52,7 @@ Bytes pattern(size_t size, uint8_t seed) {
 
 class WorkingFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(testsupport::startWorkingFilesSession(scratch));
-    fatalCalls().clear();
-    app::setFatalErrorHook(recordFatal);
-  }
+  void SetUp() override { ASSERT_TRUE(testsupport::startWorkingFilesSession(scratch)); }
   void TearDown() override { testsupport::stopHeadless(); }
 
   void writeHost(const std::string& name, const Bytes& bytes) const { scratch.write(name, bytes); }
@@ -99,41 +84,52 @@ TEST_F(WorkingFilesTest, HeaderIsReadAndWrittenInPlace) {
   ASSERT_EQ(app::WriteHeader(), dos::kOk);
   // Only the first 313 bytes change; the records behind stay.
   EXPECT_EQ(hostBytes("PART.CWV"), testsupport::drawingFileBytes(drawing::header(), records));
-  EXPECT_TRUE(fatalCalls().empty());
 }
 
-TEST_F(WorkingFilesTest, HeaderErrorsGoToTheFatalErrorExit) {
+using WorkingFilesDeathTest = WorkingFilesTest;
+
+// The drawing's header must be there: whoever reads or writes it, an
+// input/output error ends the program with the common report.
+TEST_F(WorkingFilesDeathTest, HeaderErrorsEndTheProgramWithTheFatalErrorReport) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  enum class Place : uint8_t { Missing, Short, Directory };
   struct Case {
     const char* name;
-    bool fileExists;
-    size_t fileBytes;
-    int (*operation)();
-    FatalCall fatal;
+    Place drawing;
+    void (*operation)();
+    int error;
+    const char* report;
   };
   const Case cases[] = {
-      {"reading a missing drawing", false, 0, app::ReadHeader, {dos::kFileNotFound, "ReadHeader"}},
-      {"reading a drawing shorter than a header",
-       true,
-       312,
-       app::ReadHeader,
-       {dos::kReadFault, "ReadHeader"}},
-      {"writing a missing drawing",
-       false,
-       0,
-       app::WriteHeader,
-       {dos::kFileNotFound, "WriteHeader"}},
+      {"reading a missing drawing", Place::Missing, [] { app::ReadHeader(); }, dos::kFileNotFound,
+       "Ick! Runerror 2 at ReadHeader\\.\n.*PART\\.CWV: file not found\\."},
+      {"reading a drawing shorter than a header", Place::Short, [] { app::ReadHeader(); },
+       dos::kReadFault,
+       "Ick! Runerror 30 at ReadHeader\\.\n.*PART\\.CWV: read fault \\(the file is shorter"},
+      {"reading a directory in the drawing's place", Place::Directory, [] { app::ReadHeader(); },
+       dos::kAccessDenied, "Ick! Runerror 5 at ReadHeader\\.\n.*PART\\.CWV: access denied\\."},
+      {"writing a missing drawing", Place::Missing, [] { app::WriteHeader(); }, dos::kFileNotFound,
+       "Ick! Runerror 2 at WriteHeader\\.\n.*PART\\.CWV: file not found\\."},
+      {"writing over a directory", Place::Directory, [] { app::WriteHeader(); }, dos::kAccessDenied,
+       "Ick! Runerror 5 at WriteHeader\\.\n.*PART\\.CWV: access denied\\."},
+      // A command on its way: an edit pass reads the header back first.
+      {"an edit pass over a drawing shorter than a header", Place::Short,
+       [] { edit::beginEditPass(); }, dos::kReadFault, "Ick! Runerror 30 at ReadHeader\\."},
+      {"an Undo of a scale whose drawing has gone", Place::Missing,
+       [] {
+         app::undoState() = app::UndoState::HeaderScaled;
+         app::Undo();
+       },
+       dos::kFileNotFound, "Ick! Runerror 2 at WriteHeader\\."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(scratch.file("PART.CWV"));
-    if (c.fileExists) writeHost("PART.CWV", pattern(c.fileBytes, 1));
-    fatalCalls().clear();
-    drawing::header() = sampleHeader(11);
-    EXPECT_EQ(c.operation(), c.fatal.error);
-    EXPECT_EQ(fatalCalls(), std::vector<FatalCall>{c.fatal});
-    // The working header is kept, and no drawing is made.
-    EXPECT_EQ(drawing::header(), sampleHeader(11));
-    EXPECT_EQ(hostExists("PART.CWV"), c.fileExists);
+    std::filesystem::remove_all(scratch.file("PART.CWV"));
+    if (c.drawing == Place::Short) writeHost("PART.CWV", pattern(312, 1));
+    if (c.drawing == Place::Directory) std::filesystem::create_directory(scratch.file("PART.CWV"));
+    EXPECT_EXIT(c.operation(), ::testing::ExitedWithCode(c.error), c.report);
+    // Nothing is made in the drawing's place.
+    EXPECT_EQ(hostExists("PART.CWV"), c.drawing != Place::Missing);
   }
 }
 

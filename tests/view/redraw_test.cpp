@@ -64,9 +64,8 @@ class RedrawTest : public ::testing::Test {
   void start(const std::string& script = "") {
     ASSERT_TRUE(testsupport::startProgramSession(script));  // VGA, 640 x 480
     // The redraw on its own: no screen hooks around it (a test sets the
-    // ones it needs), and a header that cannot be read left to the redraw.
+    // ones it needs).
     view::setRedrawScreenHooks({});
-    app::setFatalErrorHook(nullptr);
     ASSERT_TRUE(dos::mapDrive('T', folder.path()));
     app::drawingName() = "T:\\DRAW";
   }
