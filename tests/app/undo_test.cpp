@@ -297,6 +297,76 @@ TEST_F(UndoTest, ABackupThatCannotBePutBackIsReportedAndTheDrawingStays) {
   }
 }
 
+// Undo copies back only the very file this run made as the backup of this
+// drawing: anything else in its place is refused with a beep, and the
+// drawing, the file there and the screen stay.
+TEST_F(UndoTest, AFileInTheBackupsPlaceThatIsNotOursIsNeverCopied) {
+  enum class Meddling : uint8_t { NoBackupMade, WrittenOver, Replaced, Link, OtherDrawing };
+  struct Case {
+    const char* name;
+    Meddling meddling;
+  };
+  const Case cases[] = {
+      {"no backup was made in this run", Meddling::NoBackupMade},
+      {"the backup written over in place since", Meddling::WrittenOver},
+      {"another file put in the backup's place", Meddling::Replaced},
+      {"a link in the backup's place", Meddling::Link},
+      {"the backup is of another drawing", Meddling::OtherDrawing},
+  };
+  const Bytes original = testsupport::drawingFileBytes(headerBeforeTransform(), records(4, 3));
+  const Bytes edited = testsupport::drawingFileBytes({}, records(9, 5));
+  const Bytes foreign = testsupport::drawingFileBytes({}, records(6, 8));
+  const std::string backup = scratch.file("TEMP/CWVTEMP2.{T}");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::initWorkingFiles();
+    settings::working().tempPath = "T:\\TEMP\\";
+    app::drawingName() = "T:\\PART";
+    std::filesystem::remove(backup);
+    writeHost("PART.CWV", original);
+    if (c.meddling == Meddling::NoBackupMade) {
+      writeHost("TEMP/CWVTEMP2.{T}", original);
+    } else {
+      ASSERT_TRUE(app::BackupBeforeEdit());
+    }
+    writeHost("PART.CWV", edited);
+    writeHost("ELSEWHERE.CWV", foreign);
+    switch (c.meddling) {
+      case Meddling::NoBackupMade:
+      case Meddling::OtherDrawing:
+        break;
+      case Meddling::WrittenOver:
+        writeHost("TEMP/CWVTEMP2.{T}", foreign);
+        break;
+      case Meddling::Replaced:
+        // Made before the backup goes, so it cannot be given the same file.
+        writeHost("TEMP/NEW.TMP", foreign);
+        std::filesystem::rename(scratch.file("TEMP/NEW.TMP"), backup);
+        break;
+      case Meddling::Link:
+        std::filesystem::remove(backup);
+        std::filesystem::create_symlink(scratch.file("ELSEWHERE.CWV"), backup);
+        break;
+    }
+    if (c.meddling == Meddling::OtherDrawing) {
+      app::drawingName() = "T:\\ELSEWHERE";
+    }
+    const Bytes backupBefore = hostBytes("TEMP/CWVTEMP2.{T}");
+    app::undoState() = UndoState::FileBackup;
+    setMarks();
+    const std::vector<std::string> eventsBefore = headless::events();
+    app::Undo();
+    std::vector<std::string> events = headless::events();
+    events.erase(events.begin(), events.begin() + static_cast<long>(eventsBefore.size()));
+    EXPECT_EQ(events, kBeep);
+    EXPECT_EQ(hostBytes("PART.CWV"), edited);
+    EXPECT_EQ(hostBytes("ELSEWHERE.CWV"), foreign);
+    EXPECT_EQ(hostBytes("TEMP/CWVTEMP2.{T}"), backupBefore);
+    EXPECT_TRUE(screenRedone().empty());
+    EXPECT_EQ(app::undoState(), UndoState::Nothing);
+  }
+}
+
 TEST_F(UndoTest, UndoDuringTheReversePassDoesNothing) {
   const Bytes drawing = testsupport::drawingFileBytes(headerBeforeTransform(), records(2, 3));
   writeHost("PART.CWV", drawing);
