@@ -8,11 +8,9 @@
 #include "drawing/format.h"
 #include "platform/dos_files.h"
 #include "platform/file_stream.h"
-#include "platform/graphics.h"
 #include "transform/mirror_rotate.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
-#include "ui/popup.h"
 #include "view/redraw.h"
 
 namespace app {

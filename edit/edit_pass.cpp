@@ -73,8 +73,8 @@ constexpr std::string_view kNoWorkingFile = "the working file could not be made.
 constexpr std::string_view kDrawingKept = "The drawing stays as it is.";
 constexpr std::string_view kNotReplaced = "The drawing could not be replaced:";
 
-// A drawing that may not be written (read-only, or no room for the
-// buffer) is said so.
+// A drawing that cannot be opened to be read and written (a read-only
+// file, or no room for the buffer) is reported.
 bool openInput(uint32_t bufferBytes) {
   if (editInput().open(app::drawingFilePath(), Mode::ReadWrite, bufferBytes) ==
       drawing::StreamStatus::Ok) {
