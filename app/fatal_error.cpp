@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/working_files.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 
@@ -57,6 +58,10 @@ void FatalError(int errorNumber, std::string_view location, std::string_view fil
   const int code = errorNumber > 0 && errorNumber < 256 ? errorNumber : kOtherErrorExitCode;
   platform::stop(code);
   std::exit(code);
+}
+
+void HeaderFatalError(int errorNumber, std::string_view where) {
+  FatalError(errorNumber, where, drawingFilePath());
 }
 
 }  // namespace app

@@ -19,4 +19,9 @@ std::string_view dosErrorMeaning(int errorNumber);
 [[noreturn]] void FatalError(int errorNumber, std::string_view location,
                              std::string_view fileName = {});
 
+// The fatal-error exit of an input/output error on the current drawing's
+// header, which must be there: `where` is the operation (ReadHeader or
+// WriteHeader) and the drawing file is named.
+[[noreturn]] void HeaderFatalError(int errorNumber, std::string_view where);
+
 }  // namespace app

@@ -94,12 +94,6 @@ void saveDefaultsAtStartUp() {
   }
 }
 
-// The drawing header's reads and writes meet a drawing file that must be
-// there.
-void headerFatalError(int dosError, std::string_view where) {
-  FatalError(dosError, where, drawingFilePath());
-}
-
 // The HPGL import's view of the state flags.
 void importBegins() {
   drawingLoaded() = false;
@@ -184,9 +178,6 @@ void initModules() {
 }
 
 void installModuleHooks() {
-  setFatalErrorHook(headerFatalError);
-  setClearScreenHook(ui::ClearScreen);
-  setRedrawHook(view::Redraw);
   drawing::setImportFlagHooks({
       .importBegins = importBegins,
       .drawingLoaded = importLoadedDrawing,

@@ -8,10 +8,10 @@
 #include "drawing/format.h"
 #include "platform/dos_files.h"
 #include "platform/file_stream.h"
-#include "platform/graphics.h"
+#include "transform/mirror_rotate.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
-#include "ui/popup.h"
+#include "view/redraw.h"
 
 namespace app {
 namespace {
@@ -20,53 +20,23 @@ struct State {
   bool undoTruncates = false;
   int32_t undoLength = 0;
   UndoPassArgs undoPassArgs;
-  RedrawHook redraw = nullptr;
-  ClearScreenHook clearScreen = nullptr;
-  ReversePassHook reversePass = nullptr;
 };
 State state;
 
-// The frame and the side-panel values.
-constexpr int kClearScreenFrame = 2;
 // Cutting the file needs no more than a token buffer.
 constexpr uint32_t kTruncateBufferBytes = 16;
 
-// The message of an Undo that cannot put the backup back: a popup in the
-// place of the disk-space message, its lines centred.
-constexpr int kMessageLeft = 121;
-constexpr int kMessageTop = 51;
-constexpr int kMessageRight = 496;
-constexpr int kMessageBottom = 105;
-constexpr int kMessageWidth = kMessageRight - kMessageLeft;
+// The lines of an Undo that cannot put the backup back.
 constexpr std::string_view kBackupGone = "The undo copy of the drawing has gone,";
 constexpr std::string_view kBackupNotCopied = "The undo copy could not be put back,";
 constexpr std::string_view kNotUndone = "so the last edit cannot be undone.";
 constexpr std::string_view kDrawingKept = "The drawing stays as it is.";
-constexpr std::string_view kPressAKey = "Press a key or click to continue.";
-
-void redraw() {
-  if (state.redraw != nullptr) state.redraw();
-}
-
-void clearScreen(int mode) {
-  if (state.clearScreen != nullptr) state.clearScreen(mode);
-}
 
 // The working header becomes the saved one with its scale and offset
 // multiplied into drawnBox, so that file units are drawing units again.
 void restoreFoldedHeader() {
-  drawing::DrawingHeader& header = drawing::header();
-  header = savedHeader();
-  drawing::ExtentsBox& box = header.drawnBox;
-  box.minX = box.minX * header.scaleX + header.offsetX;
-  box.maxX = box.maxX * header.scaleX + header.offsetX;
-  box.minY = box.minY * header.scaleY + header.offsetY;
-  box.maxY = box.maxY * header.scaleY + header.offsetY;
-  header.scaleX = 1.0f;
-  header.scaleY = 1.0f;
-  header.offsetX = 0.0f;
-  header.offsetY = 0.0f;
-  drawing::rebuildFullBox(header);
+  drawing::header() = savedHeader();
+  drawing::foldMappingIntoBoxes(drawing::header());
 }
 
 // Cuts the drawing file back to the length it had before a transform
@@ -86,7 +56,7 @@ void undoHeaderOnly() {
   drawing::header() = savedHeader();
   drawing::rebuildFullBox(drawing::header());
   WriteHeader();
-  redraw();
+  view::Redraw();
 }
 
 void undoMirrorRotate() {
@@ -94,12 +64,16 @@ void undoMirrorRotate() {
   WriteHeader();
   if (state.undoTruncates) {
     cutDrawingFile();
-    clearScreen(kClearScreenFrame);
-    redraw();
+    ui::ClearScreen(ui::DrawFrame);
+    view::Redraw();
     return;
   }
   undoState() = UndoState::ReversePass;
-  if (state.reversePass != nullptr) state.reversePass(state.undoPassArgs);
+  const UndoPassArgs& args = state.undoPassArgs;
+  transform::MirrorRotate({.angle = args.angle,
+                           .mirrorX = args.mirrorX != 0,
+                           .mirrorY = args.mirrorY != 0,
+                           .keepOriginal = false});
   ui::ShowEntityCount(drawing::header().recordCount);
 }
 
@@ -108,44 +82,31 @@ void undoAppendedCopy() {
   WriteHeader();
   cutDrawingFile();
   ReadHeader();
-  clearScreen(kClearScreenFrame);
-  redraw();
+  ui::ClearScreen(ui::DrawFrame);
+  view::Redraw();
 }
 
-// Says why the drawing was not restored and waits for a key or a click,
-// which it consumes so that the main loop does not act on it.
-void showBackupMessage(bool backupExists) {
-  ui::OpenPopup(kMessageLeft, kMessageTop, kMessageRight, kMessageBottom);
-  ui::MouseHide();
-  gfx::setColour(gfx::WHITE);
-  ui::CenterText(kMessageWidth, 3, backupExists ? kBackupNotCopied : kBackupGone);
-  ui::CenterText(kMessageWidth, 13, kNotUndone);
-  ui::CenterText(kMessageWidth, 23, kDrawingKept);
-  ui::DrawSeparator(33);
-  ui::CenterText(kMessageWidth, 43, kPressAKey);
-  ui::MouseShow();
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) {
-    ui::DiscardKey();
-  } else {
-    ui::releaseX() = -1;
-    ui::releaseY() = -1;
-  }
-  ui::currentKey().code = ui::KEY_NONE;
-  ui::ClosePopup();
-}
-
+// The copy replaces the drawing whole or not at all, so when it fails the
+// drawing, its header in memory and the screen are as they were. A file in
+// the backup's place that this run did not make there for this drawing is
+// never copied: Undo refuses as when there is nothing to undo.
 void undoFromBackup() {
-  const std::string backup = workingFilePath(BackupFileName);
-  // The copy replaces the drawing whole or not at all, so when it fails the
-  // drawing, its header in memory and the screen are as they were.
-  if (CopyFile(backup, drawingFilePath()) != dos::kOk) {
-    showBackupMessage(dos::fileExists(backup));
-    return;
+  switch (RestoreBackup()) {
+    case Restore::Done:
+      ReadHeader();
+      ui::ClearScreen(ui::DrawFrame);
+      view::Redraw();
+      break;
+    case Restore::NotOurs:
+      ui::RefusalBeep();
+      break;
+    case Restore::Gone:
+      ShowFileMessage(kBackupGone, kNotUndone, kDrawingKept);
+      break;
+    case Restore::NotCopied:
+      ShowFileMessage(kBackupNotCopied, kNotUndone, kDrawingKept);
+      break;
   }
-  ReadHeader();
-  clearScreen(kClearScreenFrame);
-  redraw();
 }
 
 }  // namespace
@@ -185,18 +146,6 @@ void Undo() {
   }
   // One level only: what was undone cannot be undone again or redone.
   undoState() = UndoState::Nothing;
-}
-
-void setRedrawHook(RedrawHook hook) {
-  state.redraw = hook;
-}
-
-void setClearScreenHook(ClearScreenHook hook) {
-  state.clearScreen = hook;
-}
-
-void setReversePassHook(ReversePassHook hook) {
-  state.reversePass = hook;
 }
 
 void initUndo() {

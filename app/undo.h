@@ -25,22 +25,7 @@ UndoPassArgs& undoPassArgs();
 // The Undo command of the menu bar. With nothing to undo it only beeps.
 void Undo();
 
-// Undo calls into modules that are built on top of this one through these
-// hooks; each module sets its own after initUndo(). An unset hook does
-// nothing.
-//   Redraw: the drawing redrawn in the drawing area (the redraw module).
-//   ClearScreen: the main screen's ClearScreen with its mode (1 the drawing
-//     area, 2 the frame and the side-panel values, 3 both).
-//   ReversePass: the mirror/rotate pass run with the inverse parameters,
-//     while undoState() is ReversePass (the transform module).
-using RedrawHook = void (*)();
-using ClearScreenHook = void (*)(int mode);
-using ReversePassHook = void (*)(const UndoPassArgs& args);
-void setRedrawHook(RedrawHook hook);
-void setClearScreenHook(ClearScreenHook hook);
-void setReversePassHook(ReversePassHook hook);
-
-// Resets the undo data and the hooks.
+// Resets the undo data.
 void initUndo();
 
 }  // namespace app

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
 
+#include "app/fatal_error.h"
 #include "platform/file_stream.h"
 #include "platform/graphics.h"
 #include "platform/memory.h"
@@ -16,11 +18,19 @@
 namespace app {
 namespace {
 
+// The undo copy this run made: of which drawing, where, and which file it
+// is, so that Undo never copies back a file someone else put there.
+struct Backup {
+  std::string drawingFile;  // empty while none has been made
+  std::string backupFile;
+  dos::FileIdentity identity;
+};
+
 struct State {
   std::string drawingName;
   UndoState undoState = UndoState::Nothing;
   drawing::DrawingHeader savedHeader;
-  FatalErrorHook fatalError = nullptr;
+  Backup backup;
 };
 State state;
 
@@ -31,12 +41,15 @@ constexpr int kNotEnoughMemory = 8;
 constexpr uint32_t kCopyBufferBytes = 65280;
 constexpr int32_t kCopyShareBelow = 130560;
 constexpr int32_t kCopyBufferMargin = 10;
-// The bytes moved from one stream to the other at a time.
-constexpr uint32_t kCopyChunkBytes = 1024;
-
-// The name a copy is written under, in the destination's folder, until it
-// replaces the destination.
-constexpr std::string_view kCopyTemporaryName = "CWVCOPY.$$$";
+// The message of a file operation that failed: a popup in the place of
+// the disk-space message, its lines centred.
+constexpr int kMessageLeft = 121;
+constexpr int kMessageTop = 51;
+constexpr int kMessageRight = 496;
+constexpr int kMessageBottom = 105;
+constexpr int kMessageWidth = kMessageRight - kMessageLeft;
+constexpr std::string_view kPressAKey = "Press a key or click to continue.";
+constexpr std::string_view kDrawingKept = "The drawing stays as it is.";
 
 // The disk-space message: the popup and the column its figures start at.
 constexpr int kSpaceLeft = 121;
@@ -46,41 +59,66 @@ constexpr int kSpaceBottom = 135;
 constexpr int kSpaceWidth = kSpaceRight - kSpaceLeft;
 constexpr std::size_t kFigureColumn = 21;
 
-void reportFatal(int error, std::string_view where) {
-  if (error != dos::kOk && state.fatalError != nullptr) state.fatalError(error, where);
-}
+// The destination's half of a copy: bytes gathered in a buffer and written
+// to the file each time it is full; the first error is kept.
+class CopyWriter {
+ public:
+  CopyWriter(int handle, uint32_t bufferBytes) : handle_(handle), buffer_(bufferBytes) {}
 
-// The folder part of a path: up to its last backslash or drive colon.
-std::string folderOf(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\:");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
+  void put(const uint8_t* bytes, uint32_t count) {
+    while (count > 0 && error_ == dos::kOk) {
+      const uint32_t room = static_cast<uint32_t>(buffer_.size()) - fill_;
+      const uint32_t part = std::min(room, count);
+      std::copy(bytes, bytes + part, buffer_.begin() + fill_);
+      fill_ += part;
+      bytes += part;
+      count -= part;
+      if (fill_ == buffer_.size()) flush();
+    }
+  }
+  // Writes what is gathered; a write that falls short is a full disk.
+  int flush() {
+    if (fill_ > 0 && error_ == dos::kOk) {
+      uint32_t written = 0;
+      error_ = dos::write(handle_, buffer_.data(), fill_, written);
+      if (error_ == dos::kOk && written < fill_) error_ = dos::kWriteFault;
+      fill_ = 0;
+    }
+    return error_;
+  }
+  int error() const { return error_; }
 
-// Puts the complete copy `temporary` in the place of `destination`: its
-// bytes are written out to the disk first, then it takes the name in one
-// step, so the destination is always either the old file or the new one.
-int replaceWith(const std::string& temporary, const std::string& destination) {
-  int handle = -1;
-  if (const int error = dos::open(temporary, dos::Access::Read, handle); error != dos::kOk) {
+ private:
+  int handle_;
+  std::vector<uint8_t> buffer_;
+  uint32_t fill_ = 0;
+  int error_ = dos::kOk;
+};
+
+// Copies the open file `source` from `start` on into the new file `out`,
+// the header first when one is given.
+int copyInto(int source, int64_t start, int out, const CopyBuffers& buffers,
+             const drawing::DrawingHeader* header) {
+  int64_t position = 0;
+  if (const int error = dos::seek(source, start, dos::Origin::Start, position); error != dos::kOk) {
     return error;
   }
-  const int committed = dos::commit(handle);
-  dos::close(handle);
-  if (committed != dos::kOk) return committed;
-  return dos::replace(temporary, destination);
-}
-
-// Moves the whole of `in` into `out`; answers the first error.
-int copyStream(dos::FileStream& in, dos::FileStream& out) {
-  std::array<uint8_t, kCopyChunkBytes> chunk{};
-  while (true) {
+  CopyWriter writer(out, buffers.destinationBytes);
+  if (header != nullptr) {
+    const auto bytes = drawing::encodeHeader(*header);
+    writer.put(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  }
+  std::vector<uint8_t> chunk(buffers.sourceBytes);
+  while (writer.error() == dos::kOk) {
     uint32_t got = 0;
-    if (const int error = in.read(chunk.data(), kCopyChunkBytes, got); error != dos::kOk) {
+    if (const int error = dos::read(source, chunk.data(), buffers.sourceBytes, got);
+        error != dos::kOk) {
       return error;
     }
-    if (got == 0) return dos::kOk;
-    if (const int error = out.write(chunk.data(), got); error != dos::kOk) return error;
+    if (got == 0) break;
+    writer.put(chunk.data(), got);
   }
+  return writer.flush();
 }
 
 std::string decimal(int64_t value, int width = 0) {
@@ -145,9 +183,9 @@ int ReadHeader() {
     if (error == dos::kOk && got < kSize) error = dos::kReadFault;
     file.close();
   }
-  if (error == dos::kOk) drawing::header() = *drawing::decodeHeader(bytes);
-  reportFatal(error, "ReadHeader");
-  return error;
+  if (error != dos::kOk) HeaderFatalError(error, "ReadHeader");
+  drawing::header() = *drawing::decodeHeader(bytes);
+  return dos::kOk;
 }
 
 int WriteHeader() {
@@ -160,13 +198,43 @@ int WriteHeader() {
     const int closed = file.close();
     if (error == dos::kOk) error = closed;
   }
-  reportFatal(error, "WriteHeader");
-  return error;
+  if (error != dos::kOk) HeaderFatalError(error, "WriteHeader");
+  return dos::kOk;
 }
 
-void BackupBeforeEdit() {
+bool BackupBeforeEdit() {
+  const std::string drawingFile = drawingFilePath();
+  const std::string backupFile = workingFilePath(BackupFileName);
+  dos::FileIdentity made;
+  const int error = CopyFile(drawingFile, backupFile, dos::Create::Private, nullptr, &made);
+  if (error != dos::kOk) {
+    // The copy replaces the old backup whole or not at all, so whatever
+    // Undo could do before, it still can.
+    ShowFailure("The undo copy could not be made:", error);
+    return false;
+  }
+  state.backup = {drawingFile, backupFile, made};
   state.undoState = UndoState::FileBackup;
-  CopyFile(drawingFilePath(), workingFilePath(BackupFileName), dos::Create::Private);
+  return true;
+}
+
+Restore RestoreBackup() {
+  const Backup& backup = state.backup;
+  if (backup.drawingFile.empty() || backup.drawingFile != drawingFilePath()) {
+    return Restore::NotOurs;
+  }
+  int source = -1;
+  const int opened = dos::open(backup.backupFile, dos::Access::Read, source, dos::Links::Refuse);
+  if (opened == dos::kFileNotFound || opened == dos::kPathNotFound) return Restore::Gone;
+  if (opened != dos::kOk) return Restore::NotOurs;
+  dos::FileIdentity found;
+  if (dos::identify(source, found) != dos::kOk || found != backup.identity) {
+    dos::close(source);
+    return Restore::NotOurs;
+  }
+  const int error = ReplaceFile(source, drawingFilePath(), dos::Create::Normal);
+  dos::close(source);
+  return error == dos::kOk ? Restore::Done : Restore::NotCopied;
 }
 
 CopyBuffers copyBufferBytes(int32_t largestFreeBlock) {
@@ -176,47 +244,78 @@ CopyBuffers copyBufferBytes(int32_t largestFreeBlock) {
   return {static_cast<uint32_t>(source), static_cast<uint32_t>(destination)};
 }
 
-std::string copyTemporaryName(const std::string& destination) {
-  return folderOf(destination) + std::string(kCopyTemporaryName);
-}
-
-int CopyFile(const std::string& source, const std::string& destination, dos::Create kind) {
+int ReplaceFile(int source, const std::string& destination, dos::Create kind,
+                const drawing::DrawingHeader* header, dos::FileIdentity* made) {
+  if (const int error = dos::checkReplaceable(destination, kind); error != dos::kOk) {
+    return error;
+  }
   const CopyBuffers buffers = copyBufferBytes(memory::maxAvail());
   const auto sourceBytes = static_cast<int32_t>(buffers.sourceBytes);
   const auto destinationBytes = static_cast<int32_t>(buffers.destinationBytes);
   if (!memory::claim(sourceBytes)) return kNotEnoughMemory;
-  dos::FileStream in;
-  // The source is only read, so a read-only drawing can be copied too.
-  if (const int error = in.open(source, dos::FileStream::Mode::Read, buffers.sourceBytes);
-      error != dos::kOk) {
-    memory::release(sourceBytes);
-    return error;
-  }
   if (!memory::claim(destinationBytes)) {
-    in.close();
     memory::release(sourceBytes);
     return kNotEnoughMemory;
   }
-  const std::string temporary = copyTemporaryName(destination);
-  dos::FileStream out;
-  const auto mode = kind == dos::Create::Private ? dos::FileStream::Mode::CreatePrivate
-                                                 : dos::FileStream::Mode::Create;
-  int error = out.open(temporary, mode, buffers.destinationBytes);
+  std::string temporary;
+  int out = -1;
+  int error = dos::createBeside(destination, temporary, out);
   if (error == dos::kOk) {
-    error = copyStream(in, out);
-    const int closed = out.close();
-    if (error == dos::kOk) error = closed;
+    const int64_t start =
+        header != nullptr ? static_cast<int64_t>(drawing::DrawingHeader::kSize) : 0;
+    error = copyInto(source, start, out, buffers, header);
+    if (error == dos::kOk) error = dos::takePermissions(out, destination, kind);
+    // On the disk before it takes the name, so that no crash can leave the
+    // name on a file whose bytes never arrived.
+    if (error == dos::kOk) error = dos::commit(out);
+    if (error == dos::kOk && made != nullptr) error = dos::identify(out, *made);
+    dos::close(out);
   }
-  in.close();
   memory::release(destinationBytes);
   memory::release(sourceBytes);
-  if (error == dos::kOk) error = replaceWith(temporary, destination);
-  if (error != dos::kOk) dos::erase(temporary);
+  if (error == dos::kOk) error = dos::replace(temporary, destination);
+  if (error != dos::kOk && !temporary.empty()) dos::erase(temporary);
+  return error;
+}
+
+int CopyFile(const std::string& source, const std::string& destination, dos::Create kind,
+             const drawing::DrawingHeader* header, dos::FileIdentity* made) {
+  int in = -1;
+  // The source is only read, so a read-only drawing can be copied too.
+  if (const int error = dos::open(source, dos::Access::Read, in); error != dos::kOk) return error;
+  const int error = ReplaceFile(in, destination, kind, header, made);
+  dos::close(in);
   return error;
 }
 
 void DeleteFile(const std::string& name) {
   dos::erase(name);
+}
+
+void ShowFileMessage(std::string_view first, std::string_view second, std::string_view third) {
+  ui::OpenPopup(kMessageLeft, kMessageTop, kMessageRight, kMessageBottom);
+  ui::MouseHide();
+  gfx::setColour(gfx::WHITE);
+  ui::CenterText(kMessageWidth, 3, first);
+  ui::CenterText(kMessageWidth, 13, second);
+  ui::CenterText(kMessageWidth, 23, third);
+  ui::DrawSeparator(33);
+  ui::CenterText(kMessageWidth, 43, kPressAKey);
+  ui::MouseShow();
+  ui::WaitForKeyOrClick();
+  // Used up here, so that whoever called does not act on it.
+  if (ui::KeyWaiting()) {
+    ui::DiscardKey();
+  } else {
+    ui::releaseX() = -1;
+    ui::releaseY() = -1;
+  }
+  ui::currentKey().code = ui::KEY_NONE;
+  ui::ClosePopup();
+}
+
+void ShowFailure(std::string_view what, int error) {
+  ShowFileMessage(what, std::string(dosErrorMeaning(error)) + ".", kDrawingKept);
 }
 
 bool CheckDiskSpace(int32_t requiredBytes, const std::string& path) {
@@ -241,10 +340,6 @@ std::string NameWithoutExtension(std::string_view text) {
 std::string NameOnly(std::string_view path) {
   const std::size_t cut = path.rfind('\\');
   return NameWithoutExtension(cut == std::string_view::npos ? path : path.substr(cut + 1));
-}
-
-void setFatalErrorHook(FatalErrorHook hook) {
-  state.fatalError = hook;
 }
 
 void initWorkingFiles() {

@@ -49,27 +49,54 @@ UndoState& undoState();
 drawing::DrawingHeader& savedHeader();
 
 // The first 313 bytes of the drawing file into the working header, and the
-// working header over them (the records behind untouched). Answer the DOS
-// error code; a file too short for a header is kReadFault and leaves the
-// working header as it was. An error also goes to the fatal-error hook.
+// working header over them (the records behind untouched). The drawing
+// file must be there: an input/output error (a file too short for a header
+// is kReadFault) ends the program through the fatal-error exit, so when
+// they return they answer kOk.
 int ReadHeader();
 int WriteHeader();
 
-// undoState := FileBackup and the drawing file copied to the backup file.
-void BackupBeforeEdit();
+// The drawing file copied to the backup file for undo, before an edit
+// rewrites it: then undoState := FileBackup and true. When the copy cannot
+// be made (a full disk, a file of the name that may not be replaced) a
+// message says so, nothing changes, and the answer is false: the edit must
+// not go ahead.
+bool BackupBeforeEdit();
 
-// Copies the whole file `source` to `destination` through two buffered
-// streams (see copyBufferBytes). The copy is written beside the destination
-// under a temporary name and put in its place only when it is complete, so
-// a failure part way leaves the destination as it was. A source that cannot
-// be opened leaves the destination untouched. Answers the DOS error code (8
-// when a buffer does not fit in the free memory); callers may ignore it.
-// `kind` Private makes the copy readable by its owner only (working files).
+// What RestoreBackup found.
+enum class Restore : uint8_t {
+  Done,       // the backup is the drawing again
+  NotOurs,    // no backup of this drawing was made in this run, or the file
+              // there now is another one (a link, a file written since)
+  Gone,       // the backup made has gone
+  NotCopied,  // it could not be copied back (a full disk, say)
+};
+// Copies the backup back over the drawing, but only the very file that
+// BackupBeforeEdit made of this drawing in this run, opened without
+// following a link; otherwise, or when the copy fails, the drawing stays.
+Restore RestoreBackup();
+
+// Copies the whole file `source` to `destination` through ReplaceFile,
+// with its `kind`, `header` and `made`. A source that cannot be opened
+// leaves the destination untouched. Answers the DOS error code (8 when a
+// buffer does not fit in the free memory).
 int CopyFile(const std::string& source, const std::string& destination,
-             dos::Create kind = dos::Create::Normal);
-// The name a copy is written under until it is complete, in `destination`'s
-// folder.
-std::string copyTemporaryName(const std::string& destination);
+             dos::Create kind = dos::Create::Normal, const drawing::DrawingHeader* header = nullptr,
+             dos::FileIdentity* made = nullptr);
+// The one way a file, a drawing above all, is replaced by new content: the
+// open file `source` is copied, from its start, into a new file made
+// exclusively beside `destination` under a name nothing there has; with a
+// `header`, that header stands in the copy's first 313 bytes instead of the
+// source's. The copy takes the destination's permissions (for a new file,
+// those of a create of `kind`; Private: owner only), is written out to the
+// disk and then takes the destination's name in one step. So whatever
+// happens meanwhile, the destination is the old file or the new one, whole,
+// and on any failure the old one, with the copy removed. A destination that
+// may not be written (a read-only file, a directory; for Private a link)
+// is refused. Buffers as copyBufferBytes says. `made`, when given,
+// receives the identity of the new file. Answers the DOS error code.
+int ReplaceFile(int source, const std::string& destination, dos::Create kind,
+                const drawing::DrawingHeader* header = nullptr, dos::FileIdentity* made = nullptr);
 // Buffer sizes of a copy: 65280 bytes each; when the largest free block is
 // below 130560 bytes, each is half of the block left when it is made, less
 // 10 bytes (at least 1).
@@ -82,6 +109,14 @@ CopyBuffers copyBufferBytes(int32_t largestFreeBlock);
 // Deletes a file; every error is ignored.
 void DeleteFile(const std::string& name);
 
+// A message about a file operation that failed, in a popup in the place of
+// the disk-space message: three lines centred, a separator and "Press a key
+// or click to continue."; the key or click that closes it is used up.
+void ShowFileMessage(std::string_view first, std::string_view second, std::string_view third);
+// The message of an operation that failed and left the drawing as it was:
+// `what` failed, then what the DOS error `error` means.
+void ShowFailure(std::string_view what, int error);
+
 // True when the drive of `path` has more than `requiredBytes` free. The
 // drive is the path's first character: a letter A..Z, or the current drive
 // for a backslash or "0"; any other first character fails the check.
@@ -92,12 +127,6 @@ bool CheckDiskSpace(int32_t requiredBytes, const std::string& path);
 std::string NameWithoutExtension(std::string_view text);
 // The part after the last backslash, without extension.
 std::string NameOnly(std::string_view path);
-
-// Where the header's input/output errors go: the common fatal-error exit,
-// which the program frame installs. `where` names the operation. Unset, the
-// error is only answered.
-using FatalErrorHook = void (*)(int dosError, std::string_view where);
-void setFatalErrorHook(FatalErrorHook hook);
 
 void initWorkingFiles();
 

@@ -228,6 +228,25 @@ void rebuildFullBox(DrawingHeader& header) {
   addPointToBoxes(header, 0.0f, 0.0f, MovePen);
 }
 
+ExtentsBox drawnBoxInDrawingUnits(const DrawingHeader& header) {
+  const ExtentsBox& box = header.drawnBox;
+  ExtentsBox mapped{
+      box.minX * header.scaleX + header.offsetX, box.minY * header.scaleY + header.offsetY,
+      box.maxX * header.scaleX + header.offsetX, box.maxY * header.scaleY + header.offsetY};
+  if (header.scaleX < 0.0f) std::swap(mapped.minX, mapped.maxX);
+  if (header.scaleY < 0.0f) std::swap(mapped.minY, mapped.maxY);
+  return mapped;
+}
+
+void foldMappingIntoBoxes(DrawingHeader& header) {
+  header.drawnBox = drawnBoxInDrawingUnits(header);
+  header.scaleX = 1.0f;
+  header.scaleY = 1.0f;
+  header.offsetX = 0.0f;
+  header.offsetY = 0.0f;
+  rebuildFullBox(header);
+}
+
 DrawingHeader& header() {
   return state.header;
 }

@@ -190,6 +190,14 @@ void addArcToBoxes(DrawingHeader& header, const ArcRecord& arc);
 // fullBox becomes the empty 1e34 box widened by the four corners of
 // drawnBox in drawing units and by the origin; drawnBox stays.
 void rebuildFullBox(DrawingHeader& header);
+// drawnBox in drawing units: each bound times its axis's scale plus its
+// offset. A negative scale turns an axis over, so its two bounds change
+// places: a box stays a box, and an empty box stays empty.
+ExtentsBox drawnBoxInDrawingUnits(const DrawingHeader& header);
+// Makes file units drawing units again in the header alone: drawnBox in
+// drawing units, the scales 1 and the offsets 0, and fullBox rebuilt. For
+// a header whose records are, or are about to be, stored in drawing units.
+void foldMappingIntoBoxes(DrawingHeader& header);
 
 // The working header: the current drawing's, held for the whole run.
 DrawingHeader& header();

@@ -394,9 +394,8 @@ void convertArcs() {
       if (accepted) {
         if (drawing::header().hasArcs != 0) {
           answer = cleanJaggies(settings.jaggieTolerance);
-        } else {
-          app::BackupBeforeEdit();
-          if (beginEditPass()) answer = conversionPass();
+        } else if (app::BackupBeforeEdit() && beginEditPass()) {
+          answer = conversionPass();
         }
       }
       repetition = answer == ConversionAnswer::Redo;

@@ -154,7 +154,8 @@ void updateColoursInUse(const SelectionRegion& region) {
 }
 
 void deleteInRegion(const SelectionRegion& region) {
-  app::BackupBeforeEdit();
+  // Without the undo copy the drawing is not touched.
+  if (!app::BackupBeforeEdit()) return;
   if (!beginEditPass()) {
     // Neither file was touched.
     app::undoState() = app::UndoState::Nothing;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/working_files.h"
 #include "drawing/format.h"
@@ -54,29 +55,6 @@ void drawingAreaViewport() {
   gfx::setViewport(view::AreaLeft, view::AreaTop, gfx::maxX(), gfx::maxY(), true);
 }
 
-// The stored drawn box in drawing units. A negative scale turns a box over;
-// its corners are ordered again so that it stays a box.
-drawing::ExtentsBox mappedDrawnBox(const drawing::DrawingHeader& header) {
-  const drawing::ExtentsBox& box = header.drawnBox;
-  const float x1 = box.minX * header.scaleX + header.offsetX;
-  const float x2 = box.maxX * header.scaleX + header.offsetX;
-  const float y1 = box.minY * header.scaleY + header.offsetY;
-  const float y2 = box.maxY * header.scaleY + header.offsetY;
-  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-}
-
-// The working header as the working file's records will stand: drawing
-// units, no scale and no offset left to apply.
-void foldMappingIntoBoxes() {
-  drawing::DrawingHeader& header = drawing::header();
-  header.drawnBox = mappedDrawnBox(header);
-  header.offsetX = 0.0f;
-  header.offsetY = 0.0f;
-  header.scaleX = 1.0f;
-  header.scaleY = 1.0f;
-  drawing::rebuildFullBox(header);
-}
-
 // The origin of the drawing marked in white, the current position left on it.
 void markOrigin() {
   const view::ScreenPoint origin = view::toScreen(0.0, 0.0);
@@ -88,22 +66,34 @@ void markOrigin() {
 
 using Mode = drawing::DrawingStream::Mode;
 
+// What the messages of a pass that could not begin say.
+constexpr std::string_view kCannotBegin = "The edit could not begin:";
+constexpr std::string_view kDrawingNotOpened = "the drawing could not be opened.";
+constexpr std::string_view kNoWorkingFile = "the working file could not be made.";
+constexpr std::string_view kDrawingKept = "The drawing stays as it is.";
+constexpr std::string_view kNotReplaced = "The drawing could not be replaced:";
+
+// A drawing that cannot be opened to be read and written (a read-only
+// file, or no room for the buffer) is reported.
 bool openInput(uint32_t bufferBytes) {
   if (editInput().open(app::drawingFilePath(), Mode::ReadWrite, bufferBytes) ==
       drawing::StreamStatus::Ok) {
     return true;
   }
   editInput().close();
+  app::ShowFileMessage(kCannotBegin, kDrawingNotOpened, kDrawingKept);
   return false;
 }
 
-// Both streams are closed when the working file cannot be made.
+// Both streams are closed when the working file cannot be made, and the
+// user is told.
 bool createOutput(uint32_t bufferBytes) {
   if (editOutput().open(workingFile(), Mode::CreatePrivate, bufferBytes) ==
       drawing::StreamStatus::Ok) {
     return true;
   }
   closeStreams();
+  app::ShowFileMessage(kCannotBegin, kNoWorkingFile, kDrawingKept);
   return false;
 }
 
@@ -140,7 +130,8 @@ bool beginEditPass() {
   const uint32_t bufferBytes = editBufferBytes(memory::maxAvail());
   if (!openInput(bufferBytes)) return false;
   editInput().seek(drawing::RecordsStart);
-  foldMappingIntoBoxes();
+  // The working file will hold drawing units.
+  drawing::foldMappingIntoBoxes(drawing::header());
   if (!createOutput(bufferBytes)) {
     // Nothing was read: the header comes back as it stands on disk.
     app::ReadHeader();
@@ -168,16 +159,21 @@ int acceptEditPass(ArcsConverted arcs, float arcTolerance) {
   }
   drawing::rebuildFullBox(header);
 
+  // The new header goes into the copy that takes the drawing's place, so
+  // the drawing has its new records and their header in one step, or
+  // neither.
   const std::string working = workingFile();
-  if (error == dos::kOk) error = app::CopyFile(working, app::drawingFilePath());
+  if (error == dos::kOk) {
+    error = app::CopyFile(working, app::drawingFilePath(), dos::Create::Normal, &header);
+  }
   app::DeleteFile(working);
   if (error != dos::kOk) {
     app::ReadHeader();
     wholeScreenViewport();
+    app::ShowFailure(kNotReplaced, error);
     return error;
   }
 
-  app::WriteHeader();
   ui::ShowEntityCount(header.recordCount);
   wholeScreenViewport();
   app::undoState() = app::UndoState::FileBackup;

@@ -26,7 +26,7 @@ drawing::DrawingStream& editOutput();
 // the working file, with these buffers, and nothing else. For a command that
 // prepares the working file's header itself. Answers false, both streams
 // closed, when either file cannot be opened or its buffer does not fit in
-// the free memory.
+// the free memory, having said so in a message.
 bool openEditStreams(uint32_t inputBufferBytes, uint32_t outputBufferBytes);
 
 // Begins a pass on the current drawing: the header read back from the file
@@ -46,13 +46,14 @@ enum class ArcsConverted : uint8_t { No, Yes };
 // Ends a pass by making the working file the drawing. The caller has
 // finished the working file. The header takes the working file's counts
 // (and, for ArcsConverted::Yes, hasArcs and `arcTolerance`) and a fullBox
-// rebuilt from drawnBox; the working file is copied over the drawing file
-// (complete under another name before it takes the drawing's place) and
-// deleted; the header is written, the entity count shown, the whole screen
-// made the viewport and undoState() set to FileBackup.
+// rebuilt from drawnBox; the working file, with that header in place of
+// its first one, replaces the drawing file in one step (app::ReplaceFile)
+// and is deleted; the entity count is shown, the whole screen made the
+// viewport and undoState() set to FileBackup.
 // Answers the DOS error code. When the working file could not be written
 // whole, or the copy failed, the drawing file is left as it was, the working
-// file deleted and the working header read back from the drawing file.
+// file deleted, the working header read back from the drawing file and a
+// message says what failed.
 int acceptEditPass(ArcsConverted arcs = ArcsConverted::No, float arcTolerance = 0.0f);
 
 // What the screen gets after a pass is thrown away.

@@ -217,10 +217,11 @@ bool copyHeaderAcross() {
   return editInput().status() == drawing::StreamStatus::Ok;
 }
 
-// The finished working file copied over the drawing, and the header with
-// the new counts written. The working file stays in the temporary
-// directory. Answers the DOS error code; on an error the drawing is left as
-// it was and the working header read back from it.
+// The finished working file, with the header of the new counts in place of
+// its first one, put in the drawing's place in one step. The working file
+// stays in the temporary directory. Answers the DOS error code; on an error
+// the drawing is left as it was, the working header read back from it and
+// the user told what failed.
 int replaceDrawing() {
   drawing::DrawingStream& output = editOutput();
   output.finish();
@@ -236,13 +237,15 @@ int replaceDrawing() {
   output.close();
   const std::string working = app::workingFilePath(app::EditFileName);
   int error = output.status() == drawing::StreamStatus::Ok ? dos::kOk : dos::kWriteFault;
-  if (error == dos::kOk) error = app::CopyFile(working, app::drawingFilePath());
+  if (error == dos::kOk) {
+    error = app::CopyFile(working, app::drawingFilePath(), dos::Create::Normal, &header);
+  }
   if (error != dos::kOk) {
     app::DeleteFile(working);
     app::ReadHeader();
+    app::ShowFailure("The drawing could not be replaced:", error);
     return error;
   }
-  app::WriteHeader();
   return dos::kOk;
 }
 
@@ -264,7 +267,8 @@ void updateColoursInUse(const SelectionRegion& region, uint8_t newColour) {
 }
 
 void recolourInRegion(const SelectionRegion& region, uint8_t newColour) {
-  app::BackupBeforeEdit();
+  // Without the undo copy the drawing is not touched.
+  if (!app::BackupBeforeEdit()) return;
   const drawing::StreamBufferPair buffers = drawing::recolourBufferBytes(memory::maxAvail());
   if (!openEditStreams(buffers.inputBytes, buffers.outputBytes)) {
     app::undoState() = app::UndoState::Nothing;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
@@ -49,6 +50,7 @@ struct State {
   char currentDrive = 'C';
   std::array<int, kMaxOpenFiles> hostFiles = noOpenFiles();  // host descriptor of each handle
   std::vector<std::string> arguments;
+  uint32_t uniqueCounter = 0;  // mixed into the names createBeside tries
 };
 State state;
 
@@ -577,7 +579,7 @@ std::string dosPathOf(const std::string& hostPath) {
   return path;
 }
 
-int open(const std::string& path, Access access, int& handle) {
+int open(const std::string& path, Access access, int& handle, Links links) {
   handle = -1;
   Resolved resolved;
   if (resolve(path, LastPart::Path, Missing::Fail, resolved) != kOk) return kPathNotFound;
@@ -598,6 +600,7 @@ int open(const std::string& path, Access access, int& handle) {
       flags |= O_RDWR;
       break;
   }
+  if (links == Links::Refuse) flags |= O_NOFOLLOW;
   const int descriptor = ::open(resolvedHostPath(resolved).c_str(), flags);
   if (descriptor < 0) return errorFromErrno(errno, kFileNotFound);
   return adopt(descriptor, slot, handle);
@@ -626,6 +629,82 @@ int create(const std::string& path, int& handle, Create kind) {
     return kAccessDenied;
   }
   return adopt(descriptor, slot, handle);
+}
+
+int createBeside(const std::string& besidePath, std::string& created, int& handle) {
+  handle = -1;
+  created.clear();
+  Resolved beside;
+  if (resolve(besidePath, LastPart::Path, Missing::Fail, beside) != kOk) return kPathNotFound;
+  if (beside.name.empty() || beside.trailingSeparator) return kPathNotFound;
+  const int slot = freeSlot();
+  if (slot < 0) return kTooManyOpenFiles;
+  const std::string dosFolder = besidePath.substr(0, besidePath.find_last_of("\\/:") + 1);
+  constexpr int kTries = 64;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    // Any six hex digits do; these differ from run to run and try to try.
+    uint32_t mixed = static_cast<uint32_t>(now.tv_nsec) ^ (static_cast<uint32_t>(getpid()) << 8) ^
+                     (++state.uniqueCounter * 2654435761u);
+    mixed ^= mixed >> 15;
+    char name[16];
+    std::snprintf(name, sizeof name, "CW%06X.$$$", static_cast<unsigned>(mixed & 0xFFFFFF));
+    const std::string path = dosFolder + name;
+    Resolved resolved;
+    if (resolve(path, LastPart::Path, Missing::Fail, resolved) != kOk) return kPathNotFound;
+    // A name that some entry already answers to, in any case, is passed by.
+    if (resolved.exists) continue;
+    const int descriptor =
+        ::open(resolvedHostPath(resolved).c_str(),
+               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    if (descriptor < 0) {
+      if (errno == EEXIST) continue;
+      return errorFromErrno(errno, kPathNotFound);
+    }
+    created = path;
+    return adopt(descriptor, slot, handle);
+  }
+  return kAccessDenied;
+}
+
+int checkReplaceable(const std::string& path, Create kind) {
+  Resolved resolved;
+  if (resolve(path, LastPart::Path, Missing::Fail, resolved) != kOk) return kPathNotFound;
+  if (resolved.name.empty()) return kAccessDenied;
+  if (resolved.trailingSeparator || !resolved.validName) return kPathNotFound;
+  if (!resolved.exists) return kOk;
+  const std::string target = resolvedHostPath(resolved);
+  struct stat info {};
+  if (lstat(target.c_str(), &info) != 0) return errorFromErrno(errno, kFileNotFound);
+  if (S_ISLNK(info.st_mode)) {
+    if (kind == Create::Private) return kAccessDenied;
+    if (stat(target.c_str(), &info) != 0) return kOk;  // a dangling link: nothing to keep
+  }
+  if (!S_ISREG(info.st_mode)) return kAccessDenied;
+  if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return kAccessDenied;
+  return kOk;
+}
+
+int takePermissions(int handle, const std::string& path, Create kind) {
+  const int descriptor = hostFile(handle);
+  if (descriptor < 0) return kInvalidHandle;
+  mode_t mode = 0600;
+  if (kind == Create::Normal) {
+    Resolved resolved;
+    struct stat info {};
+    if (resolve(path, LastPart::Path, Missing::Fail, resolved) == kOk && resolved.exists &&
+        stat(resolvedHostPath(resolved).c_str(), &info) == 0) {
+      mode = info.st_mode & 07777;
+    } else {
+      // What a create gives a new file: 0666 less the umask, which can only
+      // be read by setting it.
+      const mode_t mask = umask(0);
+      umask(mask);
+      mode = 0666 & ~mask;
+    }
+  }
+  return fchmod(descriptor, mode) == 0 ? kOk : kAccessDenied;
 }
 
 int close(int handle) {
@@ -777,6 +856,19 @@ int commit(int handle) {
   const int descriptor = hostFile(handle);
   if (descriptor < 0) return kInvalidHandle;
   return ::fsync(descriptor) == 0 ? kOk : kWriteFault;
+}
+
+int identify(int handle, FileIdentity& identity) {
+  const int descriptor = hostFile(handle);
+  if (descriptor < 0) return kInvalidHandle;
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0) return kReadFault;
+  identity.device = static_cast<uint64_t>(info.st_dev);
+  identity.inode = static_cast<uint64_t>(info.st_ino);
+  identity.size = info.st_size;
+  identity.modifiedNs =
+      static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return kOk;
 }
 
 bool fileExists(const std::string& path) {

@@ -130,7 +130,10 @@ std::string shortNameFor(const std::string& hostFolder, const std::string& hostN
 // (kTooManyOpenFiles). Only plain files open: a directory, pipe or device
 // answers kAccessDenied.
 enum class Access : uint8_t { Read, Write, ReadWrite };
-int open(const std::string& path, Access access, int& handle);
+// Links::Refuse answers kAccessDenied for a symbolic link in the file's
+// place instead of following it (for working files the program made).
+enum class Links : uint8_t { Follow, Refuse };
+int open(const std::string& path, Access access, int& handle, Links links = Links::Follow);
 // Creates or truncates a file for reading and writing. An existing file of
 // the name (in any case) is truncated; otherwise the host name is the DOS
 // name in upper case, cut to 8.3. A normal file gets mode 0666 less the
@@ -139,6 +142,22 @@ int open(const std::string& path, Access access, int& handle);
 // place is refused (kAccessDenied) rather than followed.
 enum class Create : uint8_t { Normal, Private };
 int create(const std::string& path, int& handle, Create kind = Create::Normal);
+// Creates a new file for reading and writing in the folder that holds
+// `besidePath`, under a name that nothing in that folder has (CW, six hex
+// digits and the extension $$$): made exclusively, so never an existing
+// file and never through a link, and readable by its owner only. `created`
+// receives its DOS path. For a file written beside another and then put in
+// its place with replace().
+int createBeside(const std::string& besidePath, std::string& created, int& handle);
+// Whether replace() may put a file in the place of `path` as a write to it
+// would be allowed: kOk when nothing is there or a plain file the user may
+// write; kAccessDenied for a directory or another kind of entry, for a file
+// the user may not write, and for Create::Private for a symbolic link.
+int checkReplaceable(const std::string& path, Create kind);
+// Gives the open file `handle` the permissions it is to have in the place
+// of `path`: those of the file there now, or, when there is none, those a
+// create of `kind` gives a new file.
+int takePermissions(int handle, const std::string& path, Create kind);
 int close(int handle);
 // Reads up to `count` bytes; `got` receives how many arrived (0 at the end).
 int read(int handle, void* buffer, uint32_t count, uint32_t& got);
@@ -164,6 +183,17 @@ int replace(const std::string& from, const std::string& to);
 // Writes what the system still holds of an open file to the disk (the DOS
 // "commit file" service).
 int commit(int handle);
+// What tells one file from another and a file from itself after a change:
+// the same file, unchanged, keeps it; a file made or written in its place
+// since does not.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = -1;
+  int64_t modifiedNs = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+int identify(int handle, FileIdentity& identity);
 // A search of `path` with every attribute allowed finds an entry: a
 // directory counts, wildcards match, a path ending in a backslash does not.
 bool fileExists(const std::string& path);

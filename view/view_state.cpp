@@ -41,12 +41,11 @@ void fitWindow(ViewState& v) {
 }
 
 void fitDrawing(ViewState& v) {
-  const drawing::DrawingHeader& header = drawing::header();
-  const drawing::ExtentsBox& box = header.drawnBox;
-  const float lowerX = box.minX * header.scaleX + header.offsetX;
-  const float upperX = box.maxX * header.scaleX + header.offsetX;
-  const float lowerY = box.minY * header.scaleY + header.offsetY;
-  const float upperY = box.maxY * header.scaleY + header.offsetY;
+  const drawing::ExtentsBox box = drawing::drawnBoxInDrawingUnits(drawing::header());
+  const float lowerX = box.minX;
+  const float upperX = box.maxX;
+  const float lowerY = box.minY;
+  const float upperY = box.maxY;
   float width = usableExtent(widthWithOrigin(lowerX, upperX));
   float height = usableExtent(widthWithOrigin(lowerY, upperY));
   // Nothing to fit (no drawn record, or everything at the origin): one

@@ -25,6 +25,7 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
+#include "support/screen_pixels.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
@@ -37,21 +38,27 @@ using app::UndoState;
 
 const std::vector<std::string> kBeep = {"tone 440 12", "tone 440 12"};
 
-// What the hooks were called with, in order.
-std::vector<std::string>& hookCalls() {
-  static std::vector<std::string> calls;
-  return calls;
+// Marks set on the screen before an Undo, in the palette colour no screen
+// of the program uses: one near the drawing area's bottom right corner,
+// which a redraw clears, and one in the menu bar, which only the frame's
+// redrawing covers.
+constexpr int kAreaMarkX = 637;
+constexpr int kAreaMarkY = 477;
+constexpr int kFrameMarkX = 400;
+constexpr int kFrameMarkY = 10;
+constexpr uint8_t kMark = gfx::MAGENTA;
+
+void setMarks() {
+  gfx::putPixel(kAreaMarkX, kAreaMarkY, kMark);
+  gfx::putPixel(kFrameMarkX, kFrameMarkY, kMark);
 }
-void recordRedraw() {
-  hookCalls().push_back("redraw");
-}
-void recordClearScreen(int mode) {
-  hookCalls().push_back("clear " + std::to_string(mode));
-}
-void recordReversePass(const app::UndoPassArgs& args) {
-  hookCalls().push_back("reverse " + std::to_string(static_cast<int>(args.angle)) + " " +
-                        std::to_string(args.mirrorX) + " " + std::to_string(args.mirrorY) +
-                        " in state " + std::to_string(static_cast<int>(app::undoState())));
+// What happened to the screen since setMarks(), as "clear 2" (the frame
+// drawn again) and "redraw" (the drawing area drawn again), in that order.
+std::vector<std::string> screenRedone() {
+  std::vector<std::string> done;
+  if (testsupport::pixel(kFrameMarkX, kFrameMarkY) != kMark) done.push_back("clear 2");
+  if (testsupport::pixel(kAreaMarkX, kAreaMarkY) != kMark) done.push_back("redraw");
+  return done;
 }
 
 Bytes records(int count, float x) {
@@ -64,13 +71,7 @@ class UndoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testsupport::startWorkingFilesSession(scratch));
-    // A header that cannot be read or written is the test's to see, not
-    // the program's fatal-error exit.
-    app::setFatalErrorHook(nullptr);
-    hookCalls().clear();
-    app::setRedrawHook(recordRedraw);
-    app::setClearScreenHook(recordClearScreen);
-    app::setReversePassHook(recordReversePass);
+    setMarks();
   }
   void TearDown() override { testsupport::stopHeadless(); }
 
@@ -103,9 +104,10 @@ drawing::DrawingHeader headerBeforeTransform() {
 TEST_F(UndoTest, NothingToUndoOnlyBeeps) {
   const Bytes drawing = testsupport::drawingFileBytes(drawing::header(), records(3, 1));
   writeHost("PART.CWV", drawing);
+  const std::vector<uint8_t> screen = gfx::framebuffer().pixels;
   app::Undo();
   EXPECT_EQ(headless::events(), kBeep);
-  EXPECT_TRUE(hookCalls().empty());
+  EXPECT_EQ(gfx::framebuffer().pixels, screen);
   EXPECT_EQ(hostBytes("PART.CWV"), drawing);
 }
 
@@ -118,7 +120,7 @@ TEST_F(UndoTest, HeaderOnlyChangesRewriteTheFirst313Bytes) {
                         {"one of the moves", UndoState::HeaderMoved}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    hookCalls().clear();
+    setMarks();
     const Bytes body = records(4, 7);
     drawing::DrawingHeader scaled = headerBeforeTransform();
     scaled.scaleX = 6.0f;
@@ -131,7 +133,7 @@ TEST_F(UndoTest, HeaderOnlyChangesRewriteTheFirst313Bytes) {
     drawing::rebuildFullBox(expected);
     EXPECT_EQ(drawing::header(), expected);
     EXPECT_EQ(hostBytes("PART.CWV"), testsupport::drawingFileBytes(expected, body));
-    EXPECT_EQ(hookCalls(), std::vector<std::string>{"redraw"});
+    EXPECT_EQ(screenRedone(), std::vector<std::string>{"redraw"});
     EXPECT_EQ(app::undoState(), UndoState::Nothing);
   }
 }
@@ -151,7 +153,7 @@ TEST_F(UndoTest, AnAppendedCopyIsCutOffUnderTheFoldedHeader) {
   folded.fullBox = {0, 0, 21, 5};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    hookCalls().clear();
+    setMarks();
     const Bytes original = records(4, 3);
     Bytes both = original;
     const Bytes copy = records(4, 9);
@@ -166,23 +168,28 @@ TEST_F(UndoTest, AnAppendedCopyIsCutOffUnderTheFoldedHeader) {
     app::Undo();
     EXPECT_EQ(hostBytes("PART.CWV"), testsupport::drawingFileBytes(folded, original));
     EXPECT_EQ(drawing::header(), folded);
-    EXPECT_EQ(hookCalls(), (std::vector<std::string>{"clear 2", "redraw"}));
+    EXPECT_EQ(screenRedone(), (std::vector<std::string>{"clear 2", "redraw"}));
     EXPECT_EQ(app::undoState(), UndoState::Nothing);
   }
 }
 
 TEST_F(UndoTest, MirrorRotateInPlaceIsHandedToTheReversePass) {
-  writeHost("PART.CWV", testsupport::drawingFileBytes(headerBeforeTransform(), records(4, 3)));
+  const Bytes body = records(4, 3);
+  writeHost("PART.CWV", testsupport::drawingFileBytes(headerBeforeTransform(), body));
   app::savedHeader() = headerBeforeTransform();
   app::savedHeader().recordCount = 42;
   app::undoTruncates() = false;
   app::undoPassArgs() = {-30.0f, 1, 0};
   app::undoState() = UndoState::MirrorRotate;
   app::Undo();
-  // The pass runs while the state says it runs as an undo.
-  EXPECT_EQ(hookCalls(), std::vector<std::string>{"reverse -30 1 0 in state 5"});
   EXPECT_EQ(app::undoState(), UndoState::Nothing);
   EXPECT_EQ(drawing::header().scaleX, 1.0f);
+  // The folded header is written before the pass; the records are the
+  // pass's, which leaves them as they are for now.
+  drawing::DrawingHeader folded = headerBeforeTransform();
+  folded.recordCount = 42;
+  drawing::foldMappingIntoBoxes(folded);
+  EXPECT_EQ(hostBytes("PART.CWV"), testsupport::drawingFileBytes(folded, body));
   // The entity counter shows the header's count.
   bool counterDrawn = false;
   const gfx::Framebuffer& screen = gfx::framebuffer();
@@ -200,7 +207,7 @@ TEST_F(UndoTest, AnEditIsUndoneFromTheBackupOnce) {
   const drawing::DrawingHeader before = headerBeforeTransform();
   const Bytes original = testsupport::drawingFileBytes(before, records(4, 3));
   writeHost("PART.CWV", original);
-  app::BackupBeforeEdit();
+  ASSERT_TRUE(app::BackupBeforeEdit());
   EXPECT_EQ(app::undoState(), UndoState::FileBackup);
   // The edit rewrites the drawing.
   drawing::DrawingHeader edited;
@@ -211,15 +218,15 @@ TEST_F(UndoTest, AnEditIsUndoneFromTheBackupOnce) {
   app::Undo();
   EXPECT_EQ(hostBytes("PART.CWV"), original);
   EXPECT_EQ(drawing::header(), before);
-  EXPECT_EQ(hookCalls(), (std::vector<std::string>{"clear 2", "redraw"}));
+  EXPECT_EQ(screenRedone(), (std::vector<std::string>{"clear 2", "redraw"}));
   EXPECT_EQ(app::undoState(), UndoState::Nothing);
   EXPECT_TRUE(headless::events().empty());
 
   // A second Undo has nothing left to do.
-  hookCalls().clear();
+  setMarks();
   app::Undo();
   EXPECT_EQ(headless::events(), kBeep);
-  EXPECT_TRUE(hookCalls().empty());
+  EXPECT_TRUE(screenRedone().empty());
   EXPECT_EQ(hostBytes("PART.CWV"), original);
 }
 
@@ -242,13 +249,13 @@ TEST_F(UndoTest, ABackupThatCannotBePutBackIsReportedAndTheDrawingStays) {
   const Bytes drawing = testsupport::drawingFileBytes(headerBeforeTransform(), records(2, 3));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // The backup of a drawing larger than the host lets any file grow, as a
+    // full disk would; then the edit.
+    writeHost("PART.CWV", testsupport::drawingFileBytes({}, records(30000, 1)));
+    ASSERT_TRUE(app::BackupBeforeEdit());
+    if (!c.backupExists) std::filesystem::remove(scratch.file("TEMP/CWVTEMP2.{T}"));
     writeHost("PART.CWV", drawing);
-    std::filesystem::remove(scratch.file("TEMP/CWVTEMP2.{T}"));
-    // A backup larger than the host lets any file grow, as a full disk would.
-    if (c.backupExists)
-      writeHost("TEMP/CWVTEMP2.{T}", testsupport::drawingFileBytes({}, records(30000, 1)));
     drawing::header() = headerBeforeTransform();
-    hookCalls().clear();
     const std::vector<std::string> eventsBefore = headless::events();
     gfx::clearDevice();
     const std::vector<uint8_t> before = gfx::framebuffer().pixels;
@@ -265,7 +272,6 @@ TEST_F(UndoTest, ABackupThatCannotBePutBackIsReportedAndTheDrawingStays) {
     limited.rlim_cur = 100000;
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    app::undoState() = UndoState::FileBackup;
     EXPECT_NO_THROW(app::Undo());
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
@@ -286,8 +292,77 @@ TEST_F(UndoTest, ABackupThatCannotBePutBackIsReportedAndTheDrawingStays) {
     // The drawing, its header and the screen stay; nothing beeps.
     EXPECT_EQ(hostBytes("PART.CWV"), drawing);
     EXPECT_EQ(drawing::header(), headerBeforeTransform());
-    EXPECT_TRUE(hookCalls().empty());
     EXPECT_EQ(headless::events(), eventsBefore);
+    EXPECT_EQ(app::undoState(), UndoState::Nothing);
+  }
+}
+
+// Undo copies back only the very file this run made as the backup of this
+// drawing: anything else in its place is refused with a beep, and the
+// drawing, the file there and the screen stay.
+TEST_F(UndoTest, AFileInTheBackupsPlaceThatIsNotOursIsNeverCopied) {
+  enum class Meddling : uint8_t { NoBackupMade, WrittenOver, Replaced, Link, OtherDrawing };
+  struct Case {
+    const char* name;
+    Meddling meddling;
+  };
+  const Case cases[] = {
+      {"no backup was made in this run", Meddling::NoBackupMade},
+      {"the backup written over in place since", Meddling::WrittenOver},
+      {"another file put in the backup's place", Meddling::Replaced},
+      {"a link in the backup's place", Meddling::Link},
+      {"the backup is of another drawing", Meddling::OtherDrawing},
+  };
+  const Bytes original = testsupport::drawingFileBytes(headerBeforeTransform(), records(4, 3));
+  const Bytes edited = testsupport::drawingFileBytes({}, records(9, 5));
+  const Bytes foreign = testsupport::drawingFileBytes({}, records(6, 8));
+  const std::string backup = scratch.file("TEMP/CWVTEMP2.{T}");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::initWorkingFiles();
+    settings::working().tempPath = "T:\\TEMP\\";
+    app::drawingName() = "T:\\PART";
+    std::filesystem::remove(backup);
+    writeHost("PART.CWV", original);
+    if (c.meddling == Meddling::NoBackupMade) {
+      writeHost("TEMP/CWVTEMP2.{T}", original);
+    } else {
+      ASSERT_TRUE(app::BackupBeforeEdit());
+    }
+    writeHost("PART.CWV", edited);
+    writeHost("ELSEWHERE.CWV", foreign);
+    switch (c.meddling) {
+      case Meddling::NoBackupMade:
+      case Meddling::OtherDrawing:
+        break;
+      case Meddling::WrittenOver:
+        writeHost("TEMP/CWVTEMP2.{T}", foreign);
+        break;
+      case Meddling::Replaced:
+        // Made before the backup goes, so it cannot be given the same file.
+        writeHost("TEMP/NEW.TMP", foreign);
+        std::filesystem::rename(scratch.file("TEMP/NEW.TMP"), backup);
+        break;
+      case Meddling::Link:
+        std::filesystem::remove(backup);
+        std::filesystem::create_symlink(scratch.file("ELSEWHERE.CWV"), backup);
+        break;
+    }
+    if (c.meddling == Meddling::OtherDrawing) {
+      app::drawingName() = "T:\\ELSEWHERE";
+    }
+    const Bytes backupBefore = hostBytes("TEMP/CWVTEMP2.{T}");
+    app::undoState() = UndoState::FileBackup;
+    setMarks();
+    const std::vector<std::string> eventsBefore = headless::events();
+    app::Undo();
+    std::vector<std::string> events = headless::events();
+    events.erase(events.begin(), events.begin() + static_cast<long>(eventsBefore.size()));
+    EXPECT_EQ(events, kBeep);
+    EXPECT_EQ(hostBytes("PART.CWV"), edited);
+    EXPECT_EQ(hostBytes("ELSEWHERE.CWV"), foreign);
+    EXPECT_EQ(hostBytes("TEMP/CWVTEMP2.{T}"), backupBefore);
+    EXPECT_TRUE(screenRedone().empty());
     EXPECT_EQ(app::undoState(), UndoState::Nothing);
   }
 }
@@ -298,7 +373,7 @@ TEST_F(UndoTest, UndoDuringTheReversePassDoesNothing) {
   app::undoState() = UndoState::ReversePass;
   app::Undo();
   EXPECT_EQ(hostBytes("PART.CWV"), drawing);
-  EXPECT_TRUE(hookCalls().empty());
+  EXPECT_TRUE(screenRedone().empty());
   EXPECT_TRUE(headless::events().empty());
   EXPECT_EQ(app::undoState(), UndoState::Nothing);
 }

@@ -14,8 +14,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "app/undo.h"
 #include "drawing/format.h"
+#include "edit/edit_pass.h"
 #include "platform/dos_files.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
@@ -32,17 +35,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct FatalCall {
-  int error = 0;
-  std::string where;
-  friend bool operator==(const FatalCall&, const FatalCall&) = default;
-};
-std::vector<FatalCall>& fatalCalls() {
-  static std::vector<FatalCall> calls;
-  return calls;
-}
-void recordFatal(int error, std::string_view where) {
-  fatalCalls().push_back({error, std::string(where)});
+int modeOf(const std::string& hostPath) {
+  struct stat info {};
+  return stat(hostPath.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
 }
 
 // A header that differs from the template in the fields a test can see.
@@ -63,11 +58,7 @@ Bytes pattern(size_t size, uint8_t seed) {
 
 class WorkingFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(testsupport::startWorkingFilesSession(scratch));
-    fatalCalls().clear();
-    app::setFatalErrorHook(recordFatal);
-  }
+  void SetUp() override { ASSERT_TRUE(testsupport::startWorkingFilesSession(scratch)); }
   void TearDown() override { testsupport::stopHeadless(); }
 
   void writeHost(const std::string& name, const Bytes& bytes) const { scratch.write(name, bytes); }
@@ -99,41 +90,52 @@ TEST_F(WorkingFilesTest, HeaderIsReadAndWrittenInPlace) {
   ASSERT_EQ(app::WriteHeader(), dos::kOk);
   // Only the first 313 bytes change; the records behind stay.
   EXPECT_EQ(hostBytes("PART.CWV"), testsupport::drawingFileBytes(drawing::header(), records));
-  EXPECT_TRUE(fatalCalls().empty());
 }
 
-TEST_F(WorkingFilesTest, HeaderErrorsGoToTheFatalErrorExit) {
+using WorkingFilesDeathTest = WorkingFilesTest;
+
+// The drawing's header must be there: whoever reads or writes it, an
+// input/output error ends the program with the common report.
+TEST_F(WorkingFilesDeathTest, HeaderErrorsEndTheProgramWithTheFatalErrorReport) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  enum class Place : uint8_t { Missing, Short, Directory };
   struct Case {
     const char* name;
-    bool fileExists;
-    size_t fileBytes;
-    int (*operation)();
-    FatalCall fatal;
+    Place drawing;
+    void (*operation)();
+    int error;
+    const char* report;
   };
   const Case cases[] = {
-      {"reading a missing drawing", false, 0, app::ReadHeader, {dos::kFileNotFound, "ReadHeader"}},
-      {"reading a drawing shorter than a header",
-       true,
-       312,
-       app::ReadHeader,
-       {dos::kReadFault, "ReadHeader"}},
-      {"writing a missing drawing",
-       false,
-       0,
-       app::WriteHeader,
-       {dos::kFileNotFound, "WriteHeader"}},
+      {"reading a missing drawing", Place::Missing, [] { app::ReadHeader(); }, dos::kFileNotFound,
+       "Ick! Runerror 2 at ReadHeader\\.\n.*PART\\.CWV: file not found\\."},
+      {"reading a drawing shorter than a header", Place::Short, [] { app::ReadHeader(); },
+       dos::kReadFault,
+       "Ick! Runerror 30 at ReadHeader\\.\n.*PART\\.CWV: read fault \\(the file is shorter"},
+      {"reading a directory in the drawing's place", Place::Directory, [] { app::ReadHeader(); },
+       dos::kAccessDenied, "Ick! Runerror 5 at ReadHeader\\.\n.*PART\\.CWV: access denied\\."},
+      {"writing a missing drawing", Place::Missing, [] { app::WriteHeader(); }, dos::kFileNotFound,
+       "Ick! Runerror 2 at WriteHeader\\.\n.*PART\\.CWV: file not found\\."},
+      {"writing over a directory", Place::Directory, [] { app::WriteHeader(); }, dos::kAccessDenied,
+       "Ick! Runerror 5 at WriteHeader\\.\n.*PART\\.CWV: access denied\\."},
+      // A command on its way: an edit pass reads the header back first.
+      {"an edit pass over a drawing shorter than a header", Place::Short,
+       [] { edit::beginEditPass(); }, dos::kReadFault, "Ick! Runerror 30 at ReadHeader\\."},
+      {"an Undo of a scale whose drawing has gone", Place::Missing,
+       [] {
+         app::undoState() = app::UndoState::HeaderScaled;
+         app::Undo();
+       },
+       dos::kFileNotFound, "Ick! Runerror 2 at WriteHeader\\."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(scratch.file("PART.CWV"));
-    if (c.fileExists) writeHost("PART.CWV", pattern(c.fileBytes, 1));
-    fatalCalls().clear();
-    drawing::header() = sampleHeader(11);
-    EXPECT_EQ(c.operation(), c.fatal.error);
-    EXPECT_EQ(fatalCalls(), std::vector<FatalCall>{c.fatal});
-    // The working header is kept, and no drawing is made.
-    EXPECT_EQ(drawing::header(), sampleHeader(11));
-    EXPECT_EQ(hostExists("PART.CWV"), c.fileExists);
+    std::filesystem::remove_all(scratch.file("PART.CWV"));
+    if (c.drawing == Place::Short) writeHost("PART.CWV", pattern(312, 1));
+    if (c.drawing == Place::Directory) std::filesystem::create_directory(scratch.file("PART.CWV"));
+    EXPECT_EXIT(c.operation(), ::testing::ExitedWithCode(c.error), c.report);
+    // Nothing is made in the drawing's place.
+    EXPECT_EQ(hostExists("PART.CWV"), c.drawing != Place::Missing);
   }
 }
 
@@ -158,6 +160,56 @@ TEST_F(WorkingFilesTest, CopyReplacesTheDestinationWholeWithAnyMemory) {
     EXPECT_EQ(memory::maxAvail(), c.freeMemory);
     EXPECT_EQ(hostNames(), (std::vector<std::string>{"DEST.CWV", "SOURCE.CWV", "TEMP"}));
   }
+}
+
+// A copy is made under a name of its own beside the destination: a user's
+// file of any name there stays, and the destination keeps its permissions.
+TEST_F(WorkingFilesTest, CopyLeavesFilesBesideAloneAndKeepsTheDestinationsMode) {
+  const mode_t savedMask = umask(022);
+  struct Case {
+    const char* name;
+    int destinationMode;  // -1: no destination yet
+    dos::Create kind;
+    int mode;
+  };
+  const Case cases[] = {
+      {"a destination only its owner may read", 0600, dos::Create::Normal, 0600},
+      {"a destination others may read", 0644, dos::Create::Normal, 0644},
+      {"a new destination", -1, dos::Create::Normal, 0644},
+      {"a new private destination", -1, dos::Create::Private, 0600},
+      {"a private copy over a file others may read", 0644, dos::Create::Private, 0600},
+  };
+  const Bytes source = pattern(3000, 3);
+  const Bytes users = pattern(40, 1);
+  writeHost("SOURCE.CWV", source);
+  writeHost("CWVCOPY.$$$", users);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(scratch.file("DEST.CWV"));
+    if (c.destinationMode >= 0) {
+      writeHost("DEST.CWV", pattern(10, 5));
+      ASSERT_EQ(chmod(scratch.file("DEST.CWV").c_str(), static_cast<mode_t>(c.destinationMode)), 0);
+    }
+    EXPECT_EQ(app::CopyFile("T:\\SOURCE.CWV", "T:\\DEST.CWV", c.kind), dos::kOk);
+    EXPECT_EQ(hostBytes("DEST.CWV"), source);
+    EXPECT_EQ(modeOf(scratch.file("DEST.CWV")), c.mode);
+    EXPECT_EQ(hostBytes("CWVCOPY.$$$"), users);
+    EXPECT_EQ(hostNames(),
+              (std::vector<std::string>{"CWVCOPY.$$$", "DEST.CWV", "SOURCE.CWV", "TEMP"}));
+  }
+  umask(savedMask);
+}
+
+// A header handed to the copy stands in its first 313 bytes; the records
+// behind are the source's.
+TEST_F(WorkingFilesTest, CopyWithAHeaderPutsItInPlaceOfTheSourcesOwn) {
+  const Bytes records = pattern(5000, 7);
+  writeHost("SOURCE.CWV", testsupport::drawingFileBytes(sampleHeader(1), records));
+  writeHost("DEST.CWV", pattern(100, 2));
+  const drawing::DrawingHeader header = sampleHeader(99);
+  ASSERT_EQ(app::CopyFile("T:\\SOURCE.CWV", "T:\\DEST.CWV", dos::Create::Normal, &header),
+            dos::kOk);
+  EXPECT_EQ(hostBytes("DEST.CWV"), testsupport::drawingFileBytes(header, records));
 }
 
 TEST_F(WorkingFilesTest, CopyBuffersShareASmallFreeBlock) {
@@ -221,14 +273,99 @@ TEST_F(WorkingFilesTest, CopyThatCannotCompleteLeavesTheDestinationAsItWas) {
 
 TEST_F(WorkingFilesTest, BackupIsAPrivateCopyInTheTemporaryDirectory) {
   const Bytes drawing = testsupport::drawingFileBytes(sampleHeader(2), pattern(20, 4));
-  writeHost("PART.CWV", drawing);
-  app::BackupBeforeEdit();
-  EXPECT_EQ(app::undoState(), app::UndoState::FileBackup);
-  EXPECT_EQ(hostBytes("TEMP/CWVTEMP2.{T}"), drawing);
-  struct stat info {};
-  ASSERT_EQ(stat(scratch.file("TEMP/CWVTEMP2.{T}").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
-  EXPECT_EQ(hostNames("TEMP"), std::vector<std::string>{"CWVTEMP2.{T}"});
+  struct Case {
+    const char* name;
+    bool foreignFileThere;
+  };
+  // A file of the backup's name that someone left there is replaced whole
+  // by a private copy.
+  const Case cases[] = {{"nothing in its place", false}, {"another file in its place", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(scratch.file("TEMP/CWVTEMP2.{T}"));
+    if (c.foreignFileThere) {
+      writeHost("TEMP/CWVTEMP2.{T}", pattern(5000, 9));
+      ASSERT_EQ(chmod(scratch.file("TEMP/CWVTEMP2.{T}").c_str(), 0644), 0);
+    }
+    writeHost("PART.CWV", drawing);
+    app::undoState() = app::UndoState::Nothing;
+    EXPECT_TRUE(app::BackupBeforeEdit());
+    EXPECT_EQ(app::undoState(), app::UndoState::FileBackup);
+    EXPECT_EQ(hostBytes("TEMP/CWVTEMP2.{T}"), drawing);
+    EXPECT_EQ(modeOf(scratch.file("TEMP/CWVTEMP2.{T}")), 0600);
+    EXPECT_EQ(hostNames("TEMP"), std::vector<std::string>{"CWVTEMP2.{T}"});
+  }
+}
+
+// No edit may go ahead without its undo copy: the copy that cannot be made
+// is reported, and the undo state, the old copy and whatever a link points
+// at stay as they were.
+TEST_F(WorkingFilesTest, BackupThatCannotBeMadeIsReportedAndChangesNothing) {
+  enum class Obstacle : uint8_t { FullDisk, Link, Directory };
+  struct Case {
+    const char* name;
+    Obstacle obstacle;
+    std::string meaning;
+  };
+  const Case cases[] = {
+      {"the temporary drive is full", Obstacle::FullDisk, "write fault (the disk may be full)."},
+      {"a link in the backup's place", Obstacle::Link, "access denied."},
+      {"a directory in the backup's place", Obstacle::Directory, "access denied."},
+  };
+  ui::MouseInit();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(scratch.file("TEMP/CWVTEMP2.{T}"));
+    const Bytes outside = pattern(30, 6);
+    writeHost("OUTSIDE.CWV", outside);
+    if (c.obstacle == Obstacle::Link) {
+      ASSERT_EQ(
+          symlink(scratch.file("OUTSIDE.CWV").c_str(), scratch.file("TEMP/CWVTEMP2.{T}").c_str()),
+          0);
+    }
+    if (c.obstacle == Obstacle::Directory) {
+      std::filesystem::create_directory(scratch.file("TEMP/CWVTEMP2.{T}"));
+    }
+    // Larger than the host lets a file grow under the full disk below.
+    writeHost("PART.CWV", testsupport::drawingFileBytes(sampleHeader(2), pattern(200000, 4)));
+    const std::vector<std::string> tempBefore = hostNames("TEMP");
+    app::undoState() = app::UndoState::HeaderMoved;
+    std::vector<uint8_t> shown;
+    headless::setOnScriptEnd([&] {
+      if (!shown.empty()) throw testsupport::ScriptUsedUp{};
+      shown = gfx::framebuffer().pixels;
+      testsupport::queue("key Enter");
+    });
+    bool made = true;
+    {
+      rlimit saved{};
+      ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+      rlimit limited = saved;
+      limited.rlim_cur = 100000;
+      const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+      if (c.obstacle == Obstacle::FullDisk) {
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+      }
+      EXPECT_NO_THROW(made = app::BackupBeforeEdit());
+      setrlimit(RLIMIT_FSIZE, &saved);
+      std::signal(SIGXFSZ, previousHandler);
+    }
+    headless::setOnScriptEnd([] { throw testsupport::ScriptUsedUp{}; });
+    EXPECT_FALSE(made);
+    for (const auto& [y, line] : {std::pair{3, std::string("The undo copy could not be made:")},
+                                  {13, c.meaning},
+                                  {23, std::string("The drawing stays as it is.")},
+                                  {43, std::string("Press a key or click to continue.")}}) {
+      SCOPED_TRACE(line);
+      EXPECT_TRUE(testsupport::textShownIn(shown, gfx::framebuffer().width,
+                                           121 + (375 - 8 * static_cast<int>(line.size())) / 2,
+                                           51 + y, line, gfx::WHITE));
+    }
+    EXPECT_EQ(ui::popupDepth(), 0);
+    EXPECT_EQ(app::undoState(), app::UndoState::HeaderMoved);
+    EXPECT_EQ(hostNames("TEMP"), tempBefore);
+    EXPECT_EQ(hostBytes("OUTSIDE.CWV"), outside);
+  }
 }
 
 TEST_F(WorkingFilesTest, DeleteFileIgnoresEveryError) {

@@ -433,6 +433,45 @@ TEST(ExtentsBox, FullBoxIsRebuiltFromTheDrawnBoxAndTheOrigin) {
   }
 }
 
+// The box of a header scaled by a negative factor must come out in order,
+// or a later widening by records never moves its bounds; an empty box must
+// stay empty, or it would span the plane.
+TEST(ExtentsBox, FoldingTheMappingKeepsTheDrawnBoxInOrder) {
+  struct Case {
+    std::string_view name;
+    ExtentsBox drawnBox;
+    float scaleX, scaleY, offsetX, offsetY;
+    ExtentsBox folded;
+  };
+  const Case cases[] = {
+      {"positive scales and offsets", {1, 2, 4, 6}, 2, 3, 10, -6, {12, 0, 18, 12}},
+      {"x turned over", {1, 2, 4, 6}, -1, 1, 0, 0, {-4, 2, -1, 6}},
+      {"y turned over and moved", {1, 2, 4, 6}, 1, -2, 0, 5, {1, -7, 4, 1}},
+      {"both turned over", {1, 2, 4, 6}, -2, -1, 1, 1, {-7, -5, -1, -1}},
+      {"empty box, positive scales", drawing::EmptyBox1e35, 1, 1, 0, 0, drawing::EmptyBox1e35},
+      {"empty box, both turned over", drawing::EmptyBox1e35, -1, -1, 0, 0, drawing::EmptyBox1e35},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawingHeader header;
+    header.drawnBox = c.drawnBox;
+    header.scaleX = c.scaleX;
+    header.scaleY = c.scaleY;
+    header.offsetX = c.offsetX;
+    header.offsetY = c.offsetY;
+    EXPECT_EQ(drawing::drawnBoxInDrawingUnits(header), c.folded);
+
+    drawing::foldMappingIntoBoxes(header);
+    EXPECT_EQ(header.drawnBox, c.folded);
+    EXPECT_EQ(header.scaleX, 1.0f);
+    EXPECT_EQ(header.scaleY, 1.0f);
+    EXPECT_EQ(header.offsetX, 0.0f);
+    EXPECT_EQ(header.offsetY, 0.0f);
+    DrawingHeader rebuilt = header;
+    drawing::rebuildFullBox(rebuilt);
+    EXPECT_EQ(header.fullBox, rebuilt.fullBox);
+  }
+}
 TEST(WorkingHeader, InitResetsItToTheTemplate) {
   drawing::header().recordCount = 5;
   drawing::header().nciBlock.toolDiameter = 3.0f;

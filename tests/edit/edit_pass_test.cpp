@@ -1,19 +1,33 @@
 // The edit pass: its buffer sizes, a pending scale and offset folded into
 // the header and applied to the records, the working file taking the
 // drawing's place with the new counts, the arc flags, and a pass thrown
-// away or one that cannot begin.
+// away or one that cannot begin, a replace that keeps what lies beside the
+// drawing or fails whole, and edits that stop without their undo copy.
 #include "edit/edit_pass.h"
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/working_files.h"
 #include "drawing/format.h"
 #include "drawing/stream.h"
+#include "edit/arc_conversion.h"
+#include "edit/delete_selection.h"
 #include "edit/edit_session.h"
+#include "edit/reassign_colours.h"
+#include "platform/headless/headless.h"
 #include "settings/config.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -51,8 +65,80 @@ const std::string kScaled =
     "P 4 2 1\n"
     "P -5 2 0\n";
 
+// The host refuses to grow any file past a size, as a full disk would,
+// while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+int modeOf(const std::string& hostPath) {
+  struct stat info {};
+  return stat(hostPath.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+}
+
 class EditPassTest : public EditSession {
  protected:
+  // Runs `command`, which is to show a message: the screen is taken when
+  // the message waits, and Enter closes it. Answers the screen taken.
+  template <typename Command>
+  static std::vector<uint8_t> answerMessage(Command command) {
+    std::vector<uint8_t> shown;
+    headless::setOnScriptEnd([&] {
+      if (!shown.empty()) throw testsupport::ScriptUsedUp{};
+      shown = gfx::framebuffer().pixels;
+      testsupport::queue("key Enter");
+    });
+    EXPECT_NO_THROW(command());
+    headless::setOnScriptEnd([] { throw testsupport::ScriptUsedUp{}; });
+    return shown;
+  }
+  // The file message's three lines, centred in white in the picture.
+  static bool messageShown(const std::vector<uint8_t>& picture,
+                           const std::vector<std::string_view>& lines) {
+    if (picture.empty()) return false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const int x = 121 + (375 - 8 * static_cast<int>(lines[i].size())) / 2;
+      const int y = 51 + 3 + 10 * static_cast<int>(i);
+      if (!testsupport::textShownIn(picture, gfx::framebuffer().width, x, y, lines[i],
+                                    gfx::WHITE)) {
+        ADD_FAILURE() << "not shown: " << lines[i];
+        return false;
+      }
+    }
+    return true;
+  }
+  void writeHostFile(const std::string& name, const edittest::Bytes& bytes) const {
+    std::ofstream out(hostFile(name), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  // The names in the drawing's folder, sorted.
+  std::vector<std::string> folderNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   // Every record through the pass unchanged, and the working file finished.
   static void copyRecords() {
     drawing::DrawingStream& input = edit::editInput();
@@ -161,11 +247,114 @@ TEST_F(EditPassTest, NoWorkingFileNoPass) {
   startWith(kScaled);
   const edittest::Bytes before = drawingBytes();
   settings::working().tempPath = "Q:\\";  // a drive that is not there
-  EXPECT_FALSE(edit::beginEditPass());
+  const std::vector<uint8_t> shown = answerMessage([] { EXPECT_FALSE(edit::beginEditPass()); });
+  EXPECT_TRUE(
+      messageShown(shown, {"The edit could not begin:", "the working file could not be made.",
+                           "The drawing stays as it is."}));
   EXPECT_FALSE(edit::editInput().isOpen());
   EXPECT_FALSE(edit::editOutput().isOpen());
   EXPECT_EQ(drawing::header(), headerOnDisk());
   EXPECT_EQ(drawingBytes(), before);
+}
+
+// The working file replaces the drawing under a name of its own beside it,
+// never one a user's file may have, and keeps the drawing's permissions.
+TEST_F(EditPassTest, AcceptedPassLeavesFilesBesideTheDrawingAndItsModeAlone) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+  };
+  const Case cases[] = {{"a drawing only its owner may read", 0600},
+                        {"a drawing others may read", 0644}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startWith(kScaled);
+    ASSERT_EQ(chmod(drawingPath().c_str(), c.mode), 0);
+    const edittest::Bytes users = {'m', 'i', 'n', 'e'};
+    writeHostFile("CWVCOPY.$$$", users);
+    const std::vector<std::string> namesBefore = folderNames();
+    ASSERT_TRUE(edit::beginEditPass());
+    copyRecords();
+    ASSERT_EQ(edit::acceptEditPass(), dos::kOk);
+    EXPECT_EQ(fileBytes(hostFile("CWVCOPY.$$$")), users);
+    EXPECT_EQ(folderNames(), namesBefore);
+    EXPECT_EQ(modeOf(drawingPath()), c.mode);
+    EXPECT_EQ(headerOnDisk(), drawing::header());
+    testsupport::stopHeadless();
+  }
+}
+
+// A replace that fails part way leaves the old drawing whole, header and
+// records, and says what failed.
+TEST_F(EditPassTest, AReplaceThatFailsKeepsTheOldDrawingAndSaysSo) {
+  enum class FullFrom : uint8_t { WorkingFile, Copy };
+  struct Case {
+    const char* name;
+    FullFrom full;
+  };
+  const Case cases[] = {{"the working file does not fit", FullFrom::WorkingFile},
+                        {"the copy beside the drawing does not fit", FullFrom::Copy}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startWith(edittest::longContour(20000));
+    const edittest::Bytes before = drawingBytes();
+    const std::vector<std::string> namesBefore = folderNames();
+    ASSERT_TRUE(edit::beginEditPass());
+    int error = dos::kOk;
+    std::vector<uint8_t> shown;
+    {
+      // From here the host lets no file grow past 100000 bytes, as a full
+      // disk would: the drawing is twice that.
+      std::optional<FileSizeLimit> limit;
+      if (c.full == FullFrom::WorkingFile) limit.emplace(100000);
+      copyRecords();
+      edit::editOutput().flush();
+      if (c.full == FullFrom::Copy) limit.emplace(100000);
+      shown = answerMessage([&] { error = edit::acceptEditPass(); });
+    }
+    EXPECT_EQ(error, dos::kWriteFault);
+    EXPECT_TRUE(messageShown(
+        shown, {"The drawing could not be replaced:", "write fault (the disk may be full).",
+                "The drawing stays as it is."}));
+    EXPECT_EQ(drawingBytes(), before);
+    EXPECT_EQ(drawing::header(), headerOnDisk());
+    EXPECT_EQ(folderNames(), namesBefore);
+    EXPECT_EQ(app::undoState(), app::UndoState::Nothing);
+    testsupport::stopHeadless();
+  }
+}
+
+// Without its undo copy no edit goes ahead: a file in the copy's place
+// that may not be replaced (a link), for each command that edits.
+TEST_F(EditPassTest, AnEditWithoutItsUndoCopyDoesNotEdit) {
+  struct Case {
+    const char* name;
+    std::string script;  // up to the message
+    void (*command)();
+  };
+  const Case cases[] = {
+      {"delete", clickAll(), edit::deleteSelection},
+      {"reassign colours", clickAll() + "type 3\nkey enter\n", edit::reassignColours},
+      {"arc conversion", "key enter\n", edit::convertArcs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startWith(edittest::longContour(20));
+    writeHostFile("ELSEWHERE.CWV", {'k', 'e', 'e', 'p'});
+    std::filesystem::remove(hostFile("CWVTEMP2.{T}"));
+    ASSERT_EQ(symlink(hostFile("ELSEWHERE.CWV").c_str(), hostFile("CWVTEMP2.{T}").c_str()), 0);
+    const edittest::Bytes before = drawingBytes();
+    const std::vector<std::string> namesBefore = folderNames();
+    input(c.script);
+    const std::vector<uint8_t> shown = answerMessage(c.command);
+    EXPECT_TRUE(messageShown(shown, {"The undo copy could not be made:", "access denied.",
+                                     "The drawing stays as it is."}));
+    EXPECT_EQ(drawingBytes(), before);
+    EXPECT_EQ(fileBytes(hostFile("ELSEWHERE.CWV")), (edittest::Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(folderNames(), namesBefore);
+    EXPECT_EQ(app::undoState(), app::UndoState::Nothing);
+    testsupport::stopHeadless();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // environment.
 #include "platform/dos_files.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -538,6 +539,108 @@ TEST_F(DosFilesTest, ReplaceTakesTheNameOfAnExistingFile) {
   EXPECT_EQ(dos::replace("T:\\WORK\\NEW.$$$", "C:\\X.CWV"), dos::kAccessDenied);
   EXPECT_EQ(dos::replace("T:\\WORK\\GONE.$$$", "T:\\WORK\\PART.CWV"), dos::kFileNotFound);
   EXPECT_EQ(hostContents("WORK/part.cwv"), "new");
+}
+
+// The file a replacement is written to before it takes its place: new
+// each time, in the destination's folder, private, and never an entry that
+// is there already, in any case.
+TEST_F(DosFilesTest, CreateBesideMakesANewPrivateFileInTheDestinationsFolder) {
+  makeFolder("WORK");
+  makeFile("WORK/PART.CWV", "drawing");
+  makeFile("WORK/CWVCOPY.$$$", "users");
+  std::vector<std::string> made;
+  std::vector<int> handles;
+  for (int i = 0; i < 3; ++i) {
+    std::string created;
+    int handle = -1;
+    ASSERT_EQ(dos::createBeside("T:\\WORK\\PART.CWV", created, handle), dos::kOk);
+    handles.push_back(handle);
+    SCOPED_TRACE(created);
+    EXPECT_EQ(created.rfind("T:\\WORK\\CW", 0), 0u);
+    EXPECT_EQ(created.size(), std::string("T:\\WORK\\CW123456.$$$").size());
+    EXPECT_EQ(std::find(made.begin(), made.end(), created), made.end());
+    EXPECT_EQ(modeOf(dos::hostPath(created)), 0600);
+    made.push_back(created);
+  }
+  for (const int handle : handles) dos::close(handle);
+  EXPECT_EQ(hostContents("WORK/PART.CWV"), "drawing");
+  EXPECT_EQ(hostContents("WORK/CWVCOPY.$$$"), "users");
+  int handle = -1;
+  std::string created;
+  EXPECT_EQ(dos::createBeside("T:\\NOWHERE\\PART.CWV", created, handle), dos::kPathNotFound);
+}
+
+TEST_F(DosFilesTest, WhatMayBeReplacedAndWithWhichPermissions) {
+  makeFolder("WORK");
+  makeFolder("WORK/SUB");
+  makeFile("WORK/PLAIN.CWV", "x");
+  makeFile("outside.txt", "keep");
+  ASSERT_EQ(symlink(host("outside.txt").c_str(), host("WORK/LINK.CWV").c_str()), 0);
+  struct Case {
+    const char* path;
+    dos::Create kind;
+    int answer;
+  };
+  const Case cases[] = {
+      {"T:\\WORK\\PLAIN.CWV", dos::Create::Normal, dos::kOk},
+      {"T:\\WORK\\NEW.CWV", dos::Create::Normal, dos::kOk},
+      {"T:\\WORK\\SUB", dos::Create::Normal, dos::kAccessDenied},
+      {"T:\\WORK\\LINK.CWV", dos::Create::Normal, dos::kOk},
+      {"T:\\WORK\\LINK.CWV", dos::Create::Private, dos::kAccessDenied},
+      {"T:\\GONE\\NEW.CWV", dos::Create::Normal, dos::kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(dos::checkReplaceable(c.path, c.kind), c.answer);
+  }
+
+  const mode_t savedMask = umask(022);
+  ASSERT_EQ(chmod(host("WORK/PLAIN.CWV").c_str(), 0640), 0);
+  struct Mode {
+    const char* path;
+    dos::Create kind;
+    int mode;
+  };
+  const Mode modes[] = {
+      {"T:\\WORK\\PLAIN.CWV", dos::Create::Normal, 0640},
+      {"T:\\WORK\\NEW.CWV", dos::Create::Normal, 0644},
+      {"T:\\WORK\\PLAIN.CWV", dos::Create::Private, 0600},
+  };
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.path);
+    std::string created;
+    int handle = -1;
+    ASSERT_EQ(dos::createBeside(m.path, created, handle), dos::kOk);
+    EXPECT_EQ(dos::takePermissions(handle, m.path, m.kind), dos::kOk);
+    EXPECT_EQ(modeOf(dos::hostPath(created)), m.mode);
+    dos::close(handle);
+    dos::erase(created);
+  }
+  umask(savedMask);
+}
+
+TEST_F(DosFilesTest, IdentityTellsAFileFromItsSuccessors) {
+  makeFile("ONE.TMP", "first");
+  makeFile("outside.txt", "keep");
+  ASSERT_EQ(symlink(host("outside.txt").c_str(), host("LINK.TMP").c_str()), 0);
+  auto identityOf = [](const std::string& path) {
+    dos::FileIdentity identity;
+    int handle = -1;
+    EXPECT_EQ(dos::open(path, dos::Access::Read, handle, dos::Links::Refuse), dos::kOk);
+    EXPECT_EQ(dos::identify(handle, identity), dos::kOk);
+    dos::close(handle);
+    return identity;
+  };
+  const dos::FileIdentity first = identityOf("T:\\ONE.TMP");
+  EXPECT_EQ(identityOf("T:\\ONE.TMP"), first);
+  makeFile("ONE.TMP", "rewritten");
+  EXPECT_NE(identityOf("T:\\ONE.TMP"), first);
+  // A link is not opened when links are refused, and is when they are not.
+  int handle = -1;
+  EXPECT_EQ(dos::open("T:\\LINK.TMP", dos::Access::Read, handle, dos::Links::Refuse),
+            dos::kAccessDenied);
+  EXPECT_EQ(dos::open("T:\\LINK.TMP", dos::Access::Read, handle), dos::kOk);
+  dos::close(handle);
 }
 
 TEST_F(DosFilesTest, FileExistsCountsDirectoriesAndHiddenFiles) {

@@ -304,16 +304,14 @@ TEST_F(SidePanelEntryTest, WithoutADrawingTheToolDiameterIsRefused) {
   for (const bool byAltS : {false, true}) {
     SCOPED_TRACE(byAltS ? "Alt-S" : "the row");
     start(byAltS ? "key alt+s\nkey a" : "", {}, false);
-    static bool fatal = false;
-    fatal = false;
-    app::setFatalErrorHook([](int, std::string_view) { fatal = true; });
+    // A header read or written without a drawing would end the test
+    // program through the fatal-error exit.
     if (byAltS) {
       run(ui::ReadCommandKey);
     } else {
       click(50, 255);
       run(ui::SidePanelClick);
     }
-    EXPECT_FALSE(fatal);
     EXPECT_EQ(drawing::header().nciBlock.toolDiameter, 0.25f);
     const std::vector<std::string>& events = headless::events();
     EXPECT_NE(std::find(events.begin(), events.end(), "tone 440 12"), events.end());

@@ -59,8 +59,6 @@ class RedrawTest : public ::testing::Test {
 
   void start(const std::string& script = "") {
     ASSERT_TRUE(testsupport::startProgramSession(script));  // VGA, 640 x 480
-    // A header that cannot be read is left to the redraw.
-    app::setFatalErrorHook(nullptr);
     ASSERT_TRUE(dos::mapDrive('T', folder.path()));
     app::drawingName() = "T:\\DRAW";
   }

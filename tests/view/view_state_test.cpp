@@ -67,6 +67,17 @@ TEST_F(ViewStateTest, FitViewTakesTheDrawnExtentsWithTheOrigin) {
        558.0f / 7.0f,
        0,
        (458.0f / (558.0f / 7.0f)) / 2.0f - 1.5f},
+      // A negative scale turns the box over: x 2..6 in the file is -6..-2,
+      // shown from -6 to the origin.
+      {"turned over by a negative scale",
+       {2, 1, 6, 3},
+       -1,
+       0,
+       6,
+       3,
+       93,
+       6,
+       (458.0f / 93.0f) / 2.0f - 1.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
