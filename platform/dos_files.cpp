@@ -628,6 +628,25 @@ int create(const std::string& path, int& handle, Create kind) {
   return adopt(descriptor, slot, handle);
 }
 
+int createNew(const std::string& path, int& handle) {
+  handle = -1;
+  Resolved resolved;
+  if (resolve(path, LastPart::Path, Missing::Fail, resolved) != kOk) return kPathNotFound;
+  if (resolved.name.empty()) return kAccessDenied;
+  if (resolved.trailingSeparator || !resolved.validName) return kPathNotFound;
+  if (resolved.exists) return kFileExists;
+  const int slot = freeSlot();
+  if (slot < 0) return kTooManyOpenFiles;
+  // O_EXCL refuses whatever is there, a link included, and makes the test
+  // and the creation one step.
+  const int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  const int descriptor = ::open(resolvedHostPath(resolved).c_str(), flags, 0600);
+  if (descriptor < 0) {
+    return errno == EEXIST ? kFileExists : errorFromErrno(errno, kPathNotFound);
+  }
+  return adopt(descriptor, slot, handle);
+}
+
 int close(int handle) {
   const int descriptor = hostFile(handle);
   if (descriptor < 0) return kInvalidHandle;

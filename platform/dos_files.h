@@ -139,6 +139,11 @@ int open(const std::string& path, Access access, int& handle);
 // place is refused (kAccessDenied) rather than followed.
 enum class Create : uint8_t { Normal, Private };
 int create(const std::string& path, int& handle, Create kind = Create::Normal);
+// Creates a new file for reading and writing, readable by its owner only
+// (0600), only when nothing of the name exists yet: an existing file,
+// directory or symbolic link (even a dangling one) answers kFileExists and
+// is left alone. For a file written beside another under a temporary name.
+int createNew(const std::string& path, int& handle);
 int close(int handle);
 // Reads up to `count` bytes; `got` receives how many arrived (0 at the end).
 int read(int handle, void* buffer, uint32_t count, uint32_t& got);
