@@ -101,16 +101,6 @@ void headerFatalError(int dosError, std::string_view where) {
   FatalError(dosError, where, drawingFilePath());
 }
 
-// The HPGL import's view of the state flags.
-void importBegins() {
-  drawingLoaded() = false;
-  drawingExported() = false;
-  quitRequested() = false;
-}
-void importLoadedDrawing() {
-  drawingLoaded() = true;
-}
-
 // The configuration, read when it exists, created otherwise. A wrong size
 // answers false.
 bool loadConfiguration() {
@@ -203,13 +193,6 @@ void installModuleHooks() {
       .clearScreen = ui::ClearScreen,
   });
   ui::setDrawingLoadedQuery([] { return drawingLoaded(); });
-  drawing::setImportFlagHooks({
-      .importBegins = importBegins,
-      .drawingLoaded = importLoadedDrawing,
-  });
-  // The file selector's information window and post configuration, and
-  // the File menu's Merge, Block write, eDit, Get info and Shell, are set
-  // here by their modules when those are part of the program.
 }
 
 std::string drawingArgument() {
