@@ -198,6 +198,16 @@ bool& drawingFileChosen() {
   return state.drawingFileChosen;
 }
 
+void importBegins() {
+  state.drawingLoaded = false;
+  state.drawingExported = false;
+  state.quitRequested = false;
+}
+
+void importLoadedDrawing() {
+  state.drawingLoaded = true;
+}
+
 MenuItemBox menuItemBox(char item) {
   switch (item) {
     case 'F':

@@ -18,6 +18,12 @@ bool& drawingExported();
 // A drawing file has been chosen; Merge and Block write need one.
 bool& drawingFileChosen();
 
+// The HPGL import's changes of the flags: when it begins, no drawing is
+// loaded or exported and no quit is asked for; when it has made a drawing,
+// that drawing is loaded.
+void importBegins();
+void importLoadedDrawing();
+
 // --- The loop ---
 
 // Runs until quitRequested() is set.

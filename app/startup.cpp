@@ -94,16 +94,6 @@ void saveDefaultsAtStartUp() {
   }
 }
 
-// The HPGL import's view of the state flags.
-void importBegins() {
-  drawingLoaded() = false;
-  drawingExported() = false;
-  quitRequested() = false;
-}
-void importLoadedDrawing() {
-  drawingLoaded() = true;
-}
-
 // The configuration, read when it exists, created otherwise. A wrong size
 // answers false.
 bool loadConfiguration() {
@@ -174,17 +164,6 @@ void initModules() {
   ui::initMainScreen();
   ui::initOverlays();
   initStartUp();
-  installModuleHooks();
-}
-
-void installModuleHooks() {
-  drawing::setImportFlagHooks({
-      .importBegins = importBegins,
-      .drawingLoaded = importLoadedDrawing,
-  });
-  // The file selector's information window and post configuration, and
-  // the File menu's Merge, Block write, eDit, Get info and Shell, are set
-  // here by their modules when those are part of the program.
 }
 
 std::string drawingArgument() {

@@ -16,13 +16,9 @@ namespace app {
 const std::string& startDirectory();
 
 // Resets every module of the program, in the order the main program block
-// gives (the screen and its popups last but one), and connects the modules
-// through their hooks. Records the start directory.
+// gives (the screen and its popups last but one). Records the start
+// directory.
 void initModules();
-// The connections between modules that are set once all are reset: the
-// undo's redraw and clearing, the import's state flags and the fatal-error
-// exit of the drawing header's reads and writes.
-void installModuleHooks();
 
 // Everything between the modules' reset and the main loop, ending with the
 // load of a drawing named on the command line. Answers false

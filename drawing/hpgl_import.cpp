@@ -7,9 +7,11 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <utility>
 
+#include "app/main_loop.h"
 #include "drawing/format.h"
 #include "drawing/hpgl_read_ahead.h"
 #include "drawing/hpgl_reader.h"
@@ -66,7 +68,6 @@ struct ImportState {
 struct State {
   ImportState import;
   int32_t recordLimit = MaxImportRecords;
-  ImportFlagHooks flagHooks;
 };
 State state;
 
@@ -427,6 +428,77 @@ class Importer final : public HpglSink {
   std::size_t pendingBytes_ = 0;
 };
 
+// The new drawing, written beside the drawing it may replace under a name
+// of its own, and put in that drawing's place only once it is whole: until
+// then the drawing of the name is the one that was there. Removed again
+// unless it was put in place.
+class NewDrawingFile {
+ public:
+  NewDrawingFile() = default;
+  NewDrawingFile(const NewDrawingFile&) = delete;
+  NewDrawingFile& operator=(const NewDrawingFile&) = delete;
+  ~NewDrawingFile() { discard(); }
+
+  // Creates the file in the folder of `drawingFileName` under the first of
+  // the temporary names that nothing holds yet.
+  int create(const std::string& drawingFileName, uint32_t bufferBytes) {
+    const std::size_t cut = drawingFileName.find_last_of("\\:");
+    const std::string folder =
+        cut == std::string::npos ? std::string() : drawingFileName.substr(0, cut + 1);
+    int error = dos::kFileExists;
+    for (int number = 0; number < kTemporaryNames && error == dos::kFileExists; ++number) {
+      name_ = folder + temporaryName(number);
+      error = stream_.open(name_, dos::FileStream::Mode::CreateNew, bufferBytes);
+    }
+    if (error != dos::kOk) name_.clear();
+    return error;
+  }
+
+  dos::FileStream& stream() { return stream_; }
+
+  // The closed, complete file written out to the disk and moved over
+  // `drawingFileName` in one step.
+  int putInPlaceOf(const std::string& drawingFileName) {
+    int handle = -1;
+    if (const int error = dos::open(name_, dos::Access::Read, handle); error != dos::kOk) {
+      return error;
+    }
+    // The new drawing takes the permissions of the one it replaces, or
+    // those of a plain create when there is none.
+    int committed = dos::takePermissions(handle, drawingFileName, dos::Create::Normal);
+    if (committed == dos::kOk) committed = dos::commit(handle);
+    dos::close(handle);
+    if (committed != dos::kOk) return committed;
+    if (const int error = dos::replace(name_, drawingFileName); error != dos::kOk) return error;
+    name_.clear();
+    return dos::kOk;
+  }
+
+  void discard() {
+    if (stream_.isOpen()) stream_.close();
+    if (!name_.empty()) dos::erase(name_);
+    name_.clear();
+  }
+
+ private:
+  // CWVI0000.$$$ and on: names the program's own files never take.
+  static constexpr int kTemporaryNames = 256;
+  static std::string temporaryName(int number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "CWVI%04X.$$$", static_cast<unsigned>(number));
+    return text;
+  }
+
+  dos::FileStream stream_;
+  std::string name_;  // the file made, until it is put in place or removed
+};
+
+// A file of the drawing's name that the import could not write over, as a
+// create would not: a read-only file, or a directory.
+bool cannotReplace(const std::string& drawingFileName) {
+  return dos::checkReplaceable(drawingFileName, dos::Create::Normal) == dos::kAccessDenied;
+}
+
 // The progress bar counts in 32 bits: a plot file beyond that is counted in
 // units of 2^shift bytes.
 int progressShiftFor(int64_t fileBytes) {
@@ -482,6 +554,10 @@ ImportResult ImportPlotFile(const std::string& plotFileName, const std::string& 
     result.status = ImportStatus::DrawingIsPlotFile;
     return result;
   }
+  if (cannotReplace(drawingFileName)) {
+    result.status = ImportStatus::DrawingNotCreated;
+    return result;
+  }
   const BufferClaim buffers(fileBufferBytes(memory::maxAvail()));
   if (!buffers.ok()) {
     result.status = ImportStatus::NoMemory;
@@ -492,24 +568,26 @@ ImportResult ImportPlotFile(const std::string& plotFileName, const std::string& 
     result.status = ImportStatus::PlotFileUnreadable;
     return result;
   }
-  dos::FileStream drawingFile;
-  if (drawingFile.open(drawingFileName, dos::FileStream::Mode::Create, buffers.bytes()) !=
-      dos::kOk) {
+  NewDrawingFile newDrawing;
+  if (newDrawing.create(drawingFileName, buffers.bytes()) != dos::kOk) {
     result.status = ImportStatus::DrawingNotCreated;
     return result;
   }
+  dos::FileStream& drawingFile = newDrawing.stream();
   // The records are written straight through while the import has its
   // rules and preview to see to.
   drawingFile.writeBehind();
 
-  if (state.flagHooks.importBegins != nullptr) state.flagHooks.importBegins();
+  app::importBegins();
   state.import = ImportState{};
   recordIndex() = 0;
   const int64_t plotBytes = std::max<int64_t>(plotFile.size(), 0);
   const int progressShift = progressShiftFor(plotBytes);
   // A fresh header: nothing of the previous drawing's arcs, counts or
-  // colours carries over into the new one.
+  // colours carries over into the new one. The previous one comes back
+  // when no drawing is made.
   DrawingHeader& working = header();
+  const DrawingHeader previousHeader = working;
   working = DefaultHeader;
   working.nciBlock = settings::record().nciDefaults;
   working.recordCount = static_cast<int32_t>(plotBytes >> progressShift);
@@ -545,33 +623,32 @@ ImportResult ImportPlotFile(const std::string& plotFileName, const std::string& 
     }
   }
   if (drawingFile.close() != dos::kOk) status = ImportStatus::WriteFailed;
+  if (status != ImportStatus::WriteFailed) ui::ShowEntityCount(written);
+  // Nothing but the closing point (or, should it come to that, nothing at
+  // all) is nothing to draw: no drawing, as when the drawing cannot be
+  // written or take its name.
+  const bool madeDrawing = status != ImportStatus::WriteFailed && written > 1;
+  if (madeDrawing && newDrawing.putInPlaceOf(drawingFileName) != dos::kOk) {
+    status = ImportStatus::WriteFailed;
+  }
 
   result.status = status;
   result.written = written;
   result.skipped = state.import.skipped;
   result.bytesRead = importer.bytesRead();
-  if (status == ImportStatus::WriteFailed) {
-    dos::erase(drawingFileName);
-    return result;
-  }
-  ui::ShowEntityCount(written);
-  // Nothing but the closing point (or, should it come to that, nothing at
-  // all): no drawing.
-  if (written <= 1) {
-    dos::erase(drawingFileName);
+  if (!madeDrawing || status == ImportStatus::WriteFailed) {
+    newDrawing.discard();
+    working = previousHeader;
     return result;
   }
   result.drawingLoaded = true;
-  if (state.flagHooks.drawingLoaded != nullptr) state.flagHooks.drawingLoaded();
+  ui::DrawSidePanelValues();
+  app::importLoadedDrawing();
   return result;
 }
 
 void setImportRecordLimit(int32_t records) {
   state.recordLimit = std::max<int32_t>(records, 2);
-}
-
-void setImportFlagHooks(const ImportFlagHooks& hooks) {
-  state.flagHooks = hooks;
 }
 
 void initHpglImport() {

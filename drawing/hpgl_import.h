@@ -20,14 +20,15 @@ enum class ImportStatus : uint8_t {
   PlotFileUnreadable,  // the plot file could not be opened: nothing was made or changed
   DrawingIsPlotFile,   // the drawing's name is the plot file's: nothing was made or changed
   DrawingNotCreated,   // the drawing file could not be created: nothing was made or changed
-  WriteFailed,         // writing the drawing failed: its file is deleted, no drawing loaded
+  WriteFailed,         // writing the drawing failed: no drawing was made
   NoMemory,            // no room for the two file buffers: nothing was made or changed
 };
 
 struct ImportResult {
   ImportStatus status = ImportStatus::Finished;
   // The drawing holds more than its closing point and is loaded. Otherwise
-  // its file does not exist (it was deleted, or never made).
+  // no drawing was made: a drawing file of the name that was there before
+  // is as it was, or there is none.
   bool drawingLoaded = false;
   int32_t written = 0;    // records written, the closing point included
   int64_t skipped = 0;    // points not written because they repeat the previous one
@@ -35,10 +36,21 @@ struct ImportResult {
 };
 
 // Imports the plot file `plotFileName` into the drawing `drawingName` +
-// ".CWV" (DOS paths), created or overwritten. The working header then
-// describes the new drawing: the configuration's NCI block, scale 1, offset
-// 0, the boxes of what was written and recordCount = the records written.
-// A drawing that holds nothing but its closing point is deleted again.
+// ".CWV" (DOS paths). The drawing is written beside under a new temporary
+// name (made only where no file is, readable by its owner only) and takes
+// the drawing's name, over a drawing of that name, only once it is written
+// whole. The working header then describes the new drawing: the
+// configuration's NCI block, scale 1, offset 0, the boxes of what was
+// written and recordCount = the records written; the side panel shows its
+// colours, depths and feedrates.
+//
+// No drawing is made when writing fails, and when the plot file gives
+// nothing but the closing point (nothing to draw): the temporary file is
+// removed, and an existing drawing of the name and the working header are
+// left as they were. The program's flags are cleared when the import
+// begins (app::importBegins) and a made drawing is loaded
+// (app::importLoadedDrawing); the caller puts back what was current when
+// none was made, and the screen, which the import has cleared.
 //
 // The screen: the main screen's ClearScreen (drawing area and frame), then the
 // drawing area as the clipped viewport, where the records are previewed as
@@ -58,19 +70,7 @@ ImportResult ImportPlotFile(const std::string& plotFileName, const std::string& 
 inline constexpr int32_t MaxImportRecords = 2147483647;
 void setImportRecordLimit(int32_t records);
 
-// --- Seams to modules built later ---
-
-// The program's state flags belong to the main loop. When an import begins
-// it clears drawingLoaded, drawingExported and quitRequested; when it has
-// made a drawing it sets drawingLoaded. Unset, nothing is called (the
-// result's drawingLoaded tells the caller as well).
-struct ImportFlagHooks {
-  void (*importBegins)() = nullptr;
-  void (*drawingLoaded)() = nullptr;
-};
-void setImportFlagHooks(const ImportFlagHooks& hooks);
-
-// Resets the module: no hooks, the full record limit, no import state.
+// Resets the module: the full record limit, no import state.
 void initHpglImport();
 
 }  // namespace drawing

@@ -4,9 +4,10 @@
 // eXit with its question.
 //
 // A chosen file that cannot become the drawing (a drawing file that is
-// short or of another kind, a plot file that cannot be read, a drawing
-// that cannot be made) is reported in a message, and the current drawing
-// is kept with its names and flags: the selector has renamed it by then.
+// short or of another kind, a plot file that cannot be read or has nothing
+// to draw, a drawing that cannot be made or written) is reported in a
+// message, and the current drawing is kept with its names and flags: the
+// selector has renamed it by then.
 // The same holds when the overwrite question, or the new name asked after
 // it, is left with Esc: Merge and Block write would otherwise work on the
 // file whose overwriting the user has just declined.
@@ -25,7 +26,11 @@
 #include "app/working_files.h"
 #include "drawing/format.h"
 #include "drawing/hpgl_import.h"
+#include "files/block_write.h"
+#include "files/editor_shell.h"
+#include "files/file_info.h"
 #include "files/file_selector.h"
+#include "files/merge.h"
 #include "platform/dos_files.h"
 #include "platform/file_stream.h"
 #include "platform/graphics.h"
@@ -34,13 +39,13 @@
 #include "ui/main_screen.h"
 #include "ui/popup.h"
 #include "view/redraw.h"
+#include "view/zoom.h"
 
 namespace files {
 namespace {
 
 struct State {
   bool menuDone = false;
-  FileMenuCommands commands;
 };
 State state;
 
@@ -147,11 +152,13 @@ struct CurrentDrawing {
   std::string plotFile;
   bool fileChosen = false;
   bool loaded = false;
+  bool exported = false;
   app::UndoState undo = app::UndoState::Nothing;
 
   static CurrentDrawing save() {
     return {app::drawingName(),       ui::displayName(),    files::sourceName(),
-            app::drawingFileChosen(), app::drawingLoaded(), app::undoState()};
+            app::drawingFileChosen(), app::drawingLoaded(), app::drawingExported(),
+            app::undoState()};
   }
   void restore() const {
     app::drawingName() = name;
@@ -159,6 +166,7 @@ struct CurrentDrawing {
     files::sourceName() = plotFile;
     app::drawingFileChosen() = fileChosen;
     app::drawingLoaded() = loaded;
+    app::drawingExported() = exported;
     app::undoState() = undo;
   }
 };
@@ -212,6 +220,8 @@ bool showDrawingFile() {
   }
   ui::CloseAllPopups();
   drawing::header() = header;
+  // The windows zoomed in the drawing before are none of this one's.
+  view::ResetZoom();
   ui::ClearScreen(ui::ClearAndDrawFrame);
   view::Redraw();
   app::drawingLoaded() = true;
@@ -228,12 +238,12 @@ void loadDrawing() {
   if (!showDrawingFile()) previous.restore();
 }
 
-// What an import that did not simply finish says, and whether it left the
-// previous drawing in place (nothing was made).
+// What an import that did not simply finish says, and whether it ended
+// before it cleared the screen.
 struct ImportOutcome {
   std::string_view message;  // empty: nothing to say
   bool aboutPlotFile = false;
-  bool nothingMade = false;
+  bool screenKept = false;
 };
 
 ImportOutcome outcomeOf(drawing::ImportStatus status) {
@@ -261,19 +271,27 @@ ImportOutcome outcomeOf(drawing::ImportStatus status) {
 }
 
 // The import of the chosen plot file into the drawing, once its name is
-// settled; the drawing is redrawn when one was made.
+// settled; the drawing made is redrawn with no zoom of the drawing before.
+// When none was made the drawing before stays current, with its names and
+// flags, and the screen the import cleared shows it again.
 void importChosenPlotFile(const CurrentDrawing& previous) {
   const drawing::ImportResult result = drawing::ImportPlotFile(sourceName(), app::drawingName());
   const ImportOutcome outcome = outcomeOf(result.status);
   if (!outcome.message.empty()) {
     ui::ShowFileMessage(outcome.message,
                         outcome.aboutPlotFile ? sourceName() : app::drawingFilePath());
+  } else if (!result.drawingLoaded) {
+    ui::ShowFileMessage("There is nothing to draw in the plot file:", sourceName());
   }
-  if (outcome.nothingMade) {
-    previous.restore();
+  if (result.drawingLoaded) {
+    view::ResetZoom();
+    view::Redraw();
     return;
   }
-  if (result.drawingLoaded) view::Redraw();
+  previous.restore();
+  if (outcome.screenKept) return;
+  ui::ClearScreen(ui::ClearAndDrawFrame);
+  if (previous.loaded) view::Redraw();
 }
 
 // The drawing takes the plot file's name in the drawing directory; when a
@@ -301,19 +319,18 @@ void importPlotFile() {
 
 // --- The other commands ---
 
-// Runs a command of another module with its item pressed; unset, nothing
-// happens. Answers whether it ran.
-bool runPressed(uint8_t key, void (*command)()) {
-  if (command == nullptr) return false;
-  const Item& chosen = item(key);
-  pressChosen(chosen);
+// Runs a command of another module with its item pressed.
+void runPressed(uint8_t key, void (*command)()) {
+  pressChosen(item(key));
   command();
-  return true;
 }
 
-// Acts on the key the menu read.
+// Acts on the key the menu read. Merge, Block write and eDit are refused
+// without a sound while they are not available. Each command leaves its
+// last key: the menu is done after Merge unless it ended with Esc, after
+// eDit when it ended with Enter; Block write and Shell finish the menu
+// themselves; Get info leaves it open.
 void actOn(uint8_t code) {
-  const FileMenuCommands& commands = state.commands;
   const ui::KeyRecord& key = ui::currentKey();
   switch (code) {
     case ui::KEY_ESC:
@@ -337,35 +354,29 @@ void actOn(uint8_t code) {
       showChosen(item('E'));
       break;
     case 'M':
-      // Refused without a sound until a drawing file is chosen.
       if (!app::drawingFileChosen()) break;
-      if (runPressed('M', commands.merge)) {
-        if (key.code != ui::KEY_ESC) state.menuDone = true;
-        releaseUnlessDone(item('M'));
-      }
+      runPressed('M', MergeFile);
+      if (key.code != ui::KEY_ESC) state.menuDone = true;
+      releaseUnlessDone(item('M'));
       break;
     case 'B':
-      // Refused without a sound until a drawing file is chosen; Block write
-      // finishes the menu itself.
       if (!app::drawingFileChosen()) break;
-      if (runPressed('B', commands.blockWrite)) releaseUnlessDone(item('B'));
+      runPressed('B', WriteBlock);
+      releaseUnlessDone(item('B'));
       break;
     case 'D':
-      // Refused without a sound while no editor is configured.
       if (!editorConfigured()) break;
-      if (runPressed('D', commands.editor)) {
-        if (key.code == ui::KEY_ENTER) state.menuDone = true;
-        releaseUnlessDone(item('D'));
-      }
+      runPressed('D', RunEditor);
+      if (key.code == ui::KEY_ENTER) state.menuDone = true;
+      releaseUnlessDone(item('D'));
       break;
     case 'G':
-      if (runPressed('G', commands.fileInformation)) releaseUnlessDone(item('G'));
+      runPressed('G', ShowFileInfoMenu);
+      releaseUnlessDone(item('G'));
       break;
     case 'S':
-      if (commands.shell != nullptr) {
-        state.menuDone = true;
-        commands.shell();
-      }
+      // Not pressed: the shell leaves the graphics screen at once.
+      RunShell();
       break;
     case 'X': {
       const Item& exit = item('X');
@@ -469,10 +480,6 @@ bool LoadDrawingNamed(const std::string& name) {
 
 bool& menuDone() {
   return state.menuDone;
-}
-
-void setFileMenuCommands(const FileMenuCommands& commands) {
-  state.commands = commands;
 }
 
 void initFileMenu() {

@@ -27,26 +27,7 @@ bool LoadDrawingNamed(const std::string& name);
 // Set by a command of the menu that finishes it; the menu then closes.
 bool& menuDone();
 
-// --- Seams to modules built later ---
-//
-// The commands behind Merge, Block write, eDit, Get info and Shell. Each
-// runs with its item shown pressed (Shell with the menu already done) and
-// leaves its last key in ui::currentKey(): the menu is done after Merge
-// unless it ended with Esc, after eDit when it ended with Enter; Block
-// write sets menuDone() itself when it finishes the menu; Get info leaves
-// the menu open. Merge and Block write are offered only while a drawing
-// file is chosen, eDit only while an editor is configured. Unset, the key
-// does nothing.
-struct FileMenuCommands {
-  void (*merge)() = nullptr;
-  void (*blockWrite)() = nullptr;
-  void (*editor)() = nullptr;
-  void (*fileInformation)() = nullptr;
-  void (*shell)() = nullptr;
-};
-void setFileMenuCommands(const FileMenuCommands& commands);
-
-// Resets the module: the menu not done, no commands.
+// Resets the module: the menu not done.
 void initFileMenu();
 
 }  // namespace files

@@ -8,13 +8,16 @@
 
 #include "app/main_loop.h"
 #include "app/working_files.h"
+#include "files/file_info.h"
 #include "files/file_list.h"
 #include "platform/dos_files.h"
 #include "platform/speaker.h"
 #include "settings/config.h"
+#include "settings/post_config.h"
 #include "ui/field_entry.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
+#include "ui/overlays.h"
 #include "ui/popup.h"
 
 namespace files {
@@ -30,7 +33,6 @@ struct State {
   std::string sourceName;
   FileList list;
   bool chosen = false;
-  SelectorHooks hooks;
 };
 State state;
 
@@ -129,7 +131,9 @@ void openList() {
   state.list = buildFileList(state.extension);
   gfx::setWriteMode(gfx::WriteMode::Copy);
   gfx::setViewport(area.x1, area.y1, area.x2, area.y2, area.clip);
-  if (state.hooks.listViewportNoted != nullptr) state.hooks.listViewportNoted(area);
+  // The redraw after the selector ends with this viewport, as it ends with
+  // the one the boundary overlay found.
+  ui::noteSavedViewport(area);
   ui::MouseHide();
   const ScreenBox box = listPopupBox(state.list.count);
   ui::OpenPopup(box.x1, box.y1, box.x2, box.y2);
@@ -170,19 +174,12 @@ void redrawNameField(const std::string& previous) {
 
 // --- Actions ---
 
-// Shows the information window; unset, it counts as closed with Esc.
 void showFileInfo(const std::string& fullName) {
-  if (state.hooks.showFileInfo == nullptr) {
-    ui::currentKey().code = ui::KEY_ESC;
-    return;
-  }
-  state.hooks.showFileInfo(fullName, state.kind);
+  ShowFileInfo(fullName, state.kind);
 }
 
 void editPostConfiguration() {
-  if (state.hooks.editPostConfiguration != nullptr) {
-    state.hooks.editPostConfiguration(state.nameField);
-  }
+  settings::EditPostConfiguration(state.nameField);
 }
 
 // The name field was a directory, now the current one: its list is shown
@@ -451,10 +448,6 @@ void EnterNewDrawingName() {
   if (dot != std::string::npos) name.resize(dot);
   ui::displayName() = name.substr(nameFrom, kDisplayNameLength);
   ui::ClosePopup();
-}
-
-void setSelectorHooks(const SelectorHooks& hooks) {
-  state.hooks = hooks;
 }
 
 void initFileSelector() {

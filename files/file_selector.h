@@ -10,8 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/graphics.h"
-
 namespace files {
 
 // What the selector is choosing. Each kind has its extension and the
@@ -71,27 +69,7 @@ bool CheckedCreate(const std::string& name);
 // taken in drawingPath. currentKey() holds the key that ended the entry.
 void EnterNewDrawingName();
 
-// --- Seams to modules built later ---
-//
-//   showFileInfo: the information window of `fullName` for an information
-//     kind, which waits for a key or a click and leaves a key read in
-//     currentKey(). Unset, the window counts as closed with Esc, which ends
-//     the selector.
-//   editPostConfiguration: the post configuration of the post file whose
-//     directory and name without extension is `baseName`, with the list
-//     window detached from the popup stack (it reattaches the window around
-//     its own popups). Unset, nothing happens.
-//   listViewportNoted: the selector has set the viewport the list is drawn
-//     from, (121, 98)-(maxX - 40, maxY - 10); the redraw ends with the
-//     viewport noted last by the selector or the boundary overlay.
-struct SelectorHooks {
-  void (*showFileInfo)(const std::string& fullName, SelectorKind kind) = nullptr;
-  void (*editPostConfiguration)(const std::string& baseName) = nullptr;
-  void (*listViewportNoted)(const gfx::ViewportSettings& viewport) = nullptr;
-};
-void setSelectorHooks(const SelectorHooks& hooks);
-
-// Resets the module: no result, no hooks.
+// Resets the module: no result.
 void initFileSelector();
 
 }  // namespace files

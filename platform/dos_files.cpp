@@ -631,14 +631,32 @@ int create(const std::string& path, int& handle, Create kind) {
   return adopt(descriptor, slot, handle);
 }
 
+int createNew(const std::string& path, int& handle) {
+  handle = -1;
+  Resolved resolved;
+  if (resolve(path, LastPart::Path, Missing::Fail, resolved) != kOk) return kPathNotFound;
+  if (resolved.name.empty()) return kAccessDenied;
+  if (resolved.trailingSeparator || !resolved.validName) return kPathNotFound;
+  // A name that some entry already answers to, in any case, is taken.
+  if (resolved.exists) return kFileExists;
+  const int slot = freeSlot();
+  if (slot < 0) return kTooManyOpenFiles;
+  // O_EXCL refuses whatever is there, a link included, and makes the test
+  // and the creation one step.
+  const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  const int descriptor = ::open(resolvedHostPath(resolved).c_str(), flags, 0600);
+  if (descriptor < 0) {
+    return errno == EEXIST ? kFileExists : errorFromErrno(errno, kPathNotFound);
+  }
+  return adopt(descriptor, slot, handle);
+}
+
 int createBeside(const std::string& besidePath, std::string& created, int& handle) {
   handle = -1;
   created.clear();
   Resolved beside;
   if (resolve(besidePath, LastPart::Path, Missing::Fail, beside) != kOk) return kPathNotFound;
   if (beside.name.empty() || beside.trailingSeparator) return kPathNotFound;
-  const int slot = freeSlot();
-  if (slot < 0) return kTooManyOpenFiles;
   const std::string dosFolder = besidePath.substr(0, besidePath.find_last_of("\\/:") + 1);
   constexpr int kTries = 64;
   for (int attempt = 0; attempt < kTries; ++attempt) {
@@ -651,19 +669,10 @@ int createBeside(const std::string& besidePath, std::string& created, int& handl
     char name[16];
     std::snprintf(name, sizeof name, "CW%06X.$$$", static_cast<unsigned>(mixed & 0xFFFFFF));
     const std::string path = dosFolder + name;
-    Resolved resolved;
-    if (resolve(path, LastPart::Path, Missing::Fail, resolved) != kOk) return kPathNotFound;
-    // A name that some entry already answers to, in any case, is passed by.
-    if (resolved.exists) continue;
-    const int descriptor =
-        ::open(resolvedHostPath(resolved).c_str(),
-               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-    if (descriptor < 0) {
-      if (errno == EEXIST) continue;
-      return errorFromErrno(errno, kPathNotFound);
-    }
-    created = path;
-    return adopt(descriptor, slot, handle);
+    const int error = createNew(path, handle);
+    if (error == kFileExists) continue;
+    if (error == kOk) created = path;
+    return error;
   }
   return kAccessDenied;
 }

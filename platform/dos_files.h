@@ -142,6 +142,11 @@ int open(const std::string& path, Access access, int& handle, Links links = Link
 // place is refused (kAccessDenied) rather than followed.
 enum class Create : uint8_t { Normal, Private };
 int create(const std::string& path, int& handle, Create kind = Create::Normal);
+// Creates a new file for reading and writing, readable by its owner only
+// (0600), only when nothing of the name exists yet: an existing file,
+// directory or symbolic link (even a dangling one) answers kFileExists and
+// is left alone. For a file written beside another under a temporary name.
+int createNew(const std::string& path, int& handle);
 // Creates a new file for reading and writing in the folder that holds
 // `besidePath`, under a name that nothing in that folder has (CW, six hex
 // digits and the extension $$$): made exclusively, so never an existing

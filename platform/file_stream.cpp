@@ -110,6 +110,9 @@ int FileStream::open(const std::string& path, Mode mode, uint32_t bufferSize) {
     case Mode::CreatePrivate:
       error = dos::create(path, handle, Create::Private);
       break;
+    case Mode::CreateNew:
+      error = dos::createNew(path, handle);
+      break;
   }
   if (error != kOk) {
     status_ = error;

@@ -20,6 +20,7 @@ class FileStream {
     ReadWrite,      // an existing file, read and write
     Create,         // a new or truncated file, read and write
     CreatePrivate,  // as Create, for working files (see dos::create)
+    CreateNew,      // a file that must not exist yet, owner only (see dos::createNew)
   };
 
   FileStream();

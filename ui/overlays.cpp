@@ -31,7 +31,8 @@ constexpr double kAxisReach = 10000.0;
 
 struct State {
   int boundariesMode = BoundariesOff;
-  // The viewport CycleBoundaries found; none until it first runs.
+  // The viewport CycleBoundaries found, or the file selector noted; none
+  // until either has run.
   std::optional<gfx::ViewportSettings> savedViewport;
 };
 State state;
@@ -195,6 +196,10 @@ void RefreshOverlays() {
 gfx::ViewportSettings overlaySavedViewport() {
   if (state.savedViewport) return *state.savedViewport;
   return {0, 0, gfx::maxX(), gfx::maxY(), true};
+}
+
+void noteSavedViewport(const gfx::ViewportSettings& viewport) {
+  state.savedViewport = viewport;
 }
 
 void initOverlays() {

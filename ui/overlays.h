@@ -26,9 +26,12 @@ void ToggleAxis();
 // are on again.
 void RefreshOverlays();
 
-// The viewport CycleBoundaries found when it last ran; the whole screen
-// before that. The redraw ends with it.
+// The viewport CycleBoundaries found when it last ran, or the one the file
+// selector noted after it; the whole screen before either. The redraw ends
+// with it.
 gfx::ViewportSettings overlaySavedViewport();
+// The file selector's note of the viewport its list is drawn from.
+void noteSavedViewport(const gfx::ViewportSettings& viewport);
 
 // Resets the module: no boundary overlay.
 void initOverlays();

@@ -76,8 +76,11 @@ class HpglCorpusTest : public ::testing::Test {
     return std::string(CW_CORPUS) + "/" + std::string(name);
   }
 
+  // Into a folder without the drawing of the import before: a plot file
+  // with nothing to draw keeps a drawing that is there.
   Imported importCorpusFile(std::string_view name) {
     start();
+    std::filesystem::remove(scratch.file("OUT.CWV"));
     Imported imported;
     const std::string host = corpusFile(name);
     EXPECT_TRUE(std::filesystem::exists(host)) << host;
@@ -134,8 +137,8 @@ struct CorpusCase {
   std::string_view file;
   int32_t records;          // the closing point included; 1: no drawing
   int64_t skipped;          // repeats dropped
-  std::string_view used;    // colourUsed, colour 0 first
-  drawing::ExtentsBox box;  // drawnBox
+  std::string_view used;    // colourUsed, colour 0 first, of a drawing made
+  drawing::ExtentsBox box;  // drawnBox, of a drawing made
   std::vector<Rec> first;   // the first records
 };
 
@@ -263,11 +266,15 @@ TEST_F(HpglCorpusTest, FilesGiveTheRecordsOfTheRules) {
     EXPECT_EQ(imported.result.written, c.records);
     EXPECT_EQ(imported.result.skipped, c.skipped);
     EXPECT_EQ(imported.result.drawingLoaded, c.records > 1);
+    if (c.records <= 1) {
+      // Nothing to draw: the working header stays the one before.
+      EXPECT_EQ(imported.header, drawing::DefaultHeader);
+      continue;
+    }
     std::string used;
     for (uint8_t flag : imported.header.colourUsed) used += flag != 0 ? '1' : '0';
     EXPECT_EQ(used, c.used);
     EXPECT_EQ(imported.header.drawnBox, c.box);
-    if (c.records <= 1) continue;
     ASSERT_EQ(imported.records.size(), static_cast<std::size_t>(c.records));
     EXPECT_EQ(std::vector<Rec>(imported.records.begin(), imported.records.begin() + 3), c.first);
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include "app/main_loop.h"
 #include "drawing/format.h"
 #include "drawing/stream.h"
 #include "platform/dos_files.h"
@@ -77,6 +80,7 @@ class HpglImportTest : public ::testing::Test {
     drawing::initStream();
     drawing::initHpglImport();
     view::initViewState();
+    app::initMainLoop();
   }
 
   void writePlotFile(std::string_view bytes) const {
@@ -107,6 +111,16 @@ class HpglImportTest : public ::testing::Test {
   Imported importText(std::string_view hpgl) const {
     writePlotFile(hpgl);
     return importDosFile("T:\\IN.PLT");
+  }
+
+  // The names in the scratch folder, sorted.
+  std::vector<std::string> scratchNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   testsupport::ScratchFolder scratch;
@@ -242,7 +256,8 @@ TEST_F(HpglImportTest, MendedRepeatTestAndClosingPoint) {
 }
 
 // Without a pen movement, or with nothing but a move to the origin, there
-// is no drawing: the file made is deleted again.
+// is nothing to draw and no drawing: the file made is removed again, and a
+// drawing of the name made before is kept with the working header.
 TEST_F(HpglImportTest, FilesWithoutDrawingInstructionsMakeNoDrawing) {
   struct NoDrawing {
     std::string_view name;
@@ -258,16 +273,30 @@ TEST_F(HpglImportTest, FilesWithoutDrawingInstructionsMakeNoDrawing) {
   };
   for (const NoDrawing& c : cases) {
     SCOPED_TRACE(c.name);
-    start();
-    static int loadedCalls = 0;
-    loadedCalls = 0;
-    drawing::setImportFlagHooks({nullptr, [] { ++loadedCalls; }});
-    const Imported imported = importText(c.hpgl);
-    EXPECT_EQ(imported.result.status, ImportStatus::Finished);
-    EXPECT_FALSE(imported.result.drawingLoaded);
-    EXPECT_FALSE(imported.fileExists);
-    EXPECT_EQ(loadedCalls, 0);
-    EXPECT_EQ(imported.result.written, 1);
+    for (const bool drawingBefore : {false, true}) {
+      SCOPED_TRACE(drawingBefore ? "over a drawing" : "no drawing before");
+      start();
+      std::filesystem::remove(scratch.file("OUT.CWV"));
+      const std::string old = "a drawing made before";
+      if (drawingBefore) std::ofstream(scratch.file("OUT.CWV"), std::ios::binary) << old;
+      drawing::header().recordCount = 42;
+      drawing::header().colourUsed[5] = 1;
+      const drawing::DrawingHeader before = drawing::header();
+      const Imported imported = importText(c.hpgl);
+      EXPECT_EQ(imported.result.status, ImportStatus::Finished);
+      EXPECT_FALSE(imported.result.drawingLoaded);
+      EXPECT_FALSE(app::drawingLoaded());
+      EXPECT_EQ(imported.result.written, 1);
+      EXPECT_EQ(imported.fileExists, drawingBefore);
+      if (drawingBefore) {
+        EXPECT_EQ(readHostFile(scratch.file("OUT.CWV")), old);
+      }
+      EXPECT_EQ(drawing::header(), before);
+      const std::vector<std::string> left = drawingBefore
+                                                ? std::vector<std::string>{"IN.PLT", "OUT.CWV"}
+                                                : std::vector<std::string>{"IN.PLT"};
+      EXPECT_EQ(scratchNames(), left);
+    }
   }
 }
 
@@ -440,15 +469,20 @@ TEST_F(HpglPreviewTest, ClearsTheScreenFirstAndLeavesTheDrawingArea) {
 // --- The program's flags ---
 
 TEST_F(HpglImportTest, ClearsTheProgramFlagsAndSetsDrawingLoaded) {
-  static std::vector<std::string> calls;
-  calls.clear();
-  drawing::setImportFlagHooks(
-      {[] { calls.push_back("begins"); }, [] { calls.push_back("loaded"); }});
-  importText("PA1000,1000;");
-  EXPECT_EQ(calls, (std::vector<std::string>{"begins", "loaded"}));
-  calls.clear();
-  importText("IN;");
-  EXPECT_EQ(calls, (std::vector<std::string>{"begins"}));
+  struct Flags {
+    std::string_view hpgl;
+    bool loaded;
+  };
+  for (const Flags& c : {Flags{"PA1000,1000;", true}, Flags{"IN;", false}}) {
+    SCOPED_TRACE(c.hpgl);
+    app::drawingLoaded() = !c.loaded;
+    app::drawingExported() = true;
+    app::quitRequested() = true;
+    importText(c.hpgl);
+    EXPECT_EQ(app::drawingLoaded(), c.loaded);
+    EXPECT_FALSE(app::drawingExported());
+    EXPECT_FALSE(app::quitRequested());
+  }
 }
 
 // --- Esc ---
@@ -504,17 +538,113 @@ TEST_F(HpglImportTest, FailuresLeaveNothingBehind) {
   for (const Failure& c : cases) {
     SCOPED_TRACE(c.name);
     memory::setTotal(c.freeMemory);
-    static int begins = 0;
-    begins = 0;
-    drawing::setImportFlagHooks({[] { ++begins; }, nullptr});
+    // The import has not begun: the program's flags stay as they were.
+    app::drawingLoaded() = true;
+    app::drawingExported() = true;
     const ImportResult result = drawing::ImportPlotFile(c.plotFile, c.drawing);
     EXPECT_EQ(result.status, c.status);
     EXPECT_FALSE(result.drawingLoaded);
     EXPECT_FALSE(std::filesystem::exists(scratch.file("OUT.CWV")));
     EXPECT_EQ(drawing::header(), before);
-    EXPECT_EQ(begins, 0);
+    EXPECT_TRUE(app::drawingLoaded());
+    EXPECT_TRUE(app::drawingExported());
     EXPECT_EQ(memory::maxAvail(), c.freeMemory);
+    EXPECT_EQ(scratchNames(), std::vector<std::string>{"IN.PLT"});
   }
+}
+
+// The new drawing is written beside under a name of its own and takes the
+// drawing's name only when it is whole; whatever else is in the folder
+// stays, a file holding the first temporary name included.
+TEST_F(HpglImportTest, TheNewDrawingReplacesTheOneBeforeWhenWhole) {
+  std::ofstream(scratch.file("OUT.CWV"), std::ios::binary) << "a drawing made before";
+  std::ofstream(scratch.file("CWVI0000.$$$"), std::ios::binary) << "someone's";
+  const Imported imported = importText("SP1;PD1000,2000;");
+  ASSERT_TRUE(imported.result.drawingLoaded);
+  EXPECT_EQ(imported.records, (std::vector<Rec>{{0, 0, 1}, {1, 2, 1}, {0, 0, 1}}));
+  EXPECT_EQ(imported.header, drawing::header());
+  EXPECT_EQ(readHostFile(scratch.file("CWVI0000.$$$")), "someone's");
+  EXPECT_EQ(scratchNames(), (std::vector<std::string>{"CWVI0000.$$$", "IN.PLT", "OUT.CWV"}));
+}
+
+// The new drawing keeps the permissions of the drawing it replaces; one
+// that replaces nothing gets those of a plain create, not the owner-only
+// ones of the file it was written in.
+TEST_F(HpglImportTest, TheNewDrawingTakesThePermissionsOfTheOneBefore) {
+  namespace fs = std::filesystem;
+  const fs::perms created = [&] {
+    const std::string probe = scratch.file("PROBE");
+    std::ofstream(probe) << "x";
+    const fs::perms perms = fs::status(probe).permissions();
+    fs::remove(probe);
+    return perms;
+  }();
+  for (const fs::perms before : {fs::perms::owner_read | fs::perms::owner_write,
+                                 fs::perms::owner_read | fs::perms::owner_write |
+                                     fs::perms::group_read | fs::perms::others_read,
+                                 fs::perms::none}) {
+    SCOPED_TRACE(static_cast<int>(before));
+    fs::remove(scratch.file("OUT.CWV"));
+    if (before != fs::perms::none) {
+      std::ofstream(scratch.file("OUT.CWV"), std::ios::binary) << "a drawing made before";
+      fs::permissions(scratch.file("OUT.CWV"), before);
+    }
+    ASSERT_TRUE(importText("SP1;PD1000,2000;").result.drawingLoaded);
+    EXPECT_EQ(fs::status(scratch.file("OUT.CWV")).permissions(),
+              before == fs::perms::none ? created : before);
+  }
+}
+
+// A disk that fills while the drawing is written: no drawing is made, the
+// drawing of the name made before is there byte for byte with the working
+// header, and nothing else is left.
+TEST_F(HpglImportTest, AFailedWriteLeavesTheDrawingBefore) {
+  std::string hpgl = "SP2;PD";
+  for (int i = 0; i < 2000; ++i) hpgl += std::to_string(i) + ",500,";
+  hpgl += "0,0;";
+  writePlotFile(hpgl);
+  drawing::header().recordCount = 42;
+  const drawing::DrawingHeader before = drawing::header();
+  for (const bool drawingBefore : {true, false}) {
+    SCOPED_TRACE(drawingBefore ? "over a drawing" : "no drawing before");
+    const std::string old = "a drawing made before";
+    std::filesystem::remove(scratch.file("OUT.CWV"));
+    if (drawingBefore) std::ofstream(scratch.file("OUT.CWV"), std::ios::binary) << old;
+    // The host refuses to grow any file past 4000 bytes, as a full disk
+    // would; the drawing needs about 20000.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 4000;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const ImportResult result = drawing::ImportPlotFile("T:\\IN.PLT", "T:\\OUT");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(result.status, ImportStatus::WriteFailed);
+    EXPECT_FALSE(result.drawingLoaded);
+    EXPECT_FALSE(app::drawingLoaded());
+    EXPECT_EQ(drawing::header(), before);
+    if (drawingBefore) {
+      EXPECT_EQ(readHostFile(scratch.file("OUT.CWV")), old);
+      EXPECT_EQ(scratchNames(), (std::vector<std::string>{"IN.PLT", "OUT.CWV"}));
+    } else {
+      EXPECT_EQ(scratchNames(), std::vector<std::string>{"IN.PLT"});
+    }
+  }
+}
+
+// A directory in the drawing's place cannot be written over, as it could
+// not be created over: nothing is read or made.
+TEST_F(HpglImportTest, ADirectoryInTheDrawingsPlaceIsKept) {
+  writePlotFile("PA1000,1000;");
+  std::filesystem::create_directory(scratch.file("OUT.CWV"));
+  const drawing::DrawingHeader before = drawing::header();
+  const ImportResult result = drawing::ImportPlotFile("T:\\IN.PLT", "T:\\OUT");
+  EXPECT_EQ(result.status, ImportStatus::DrawingNotCreated);
+  EXPECT_TRUE(std::filesystem::is_directory(scratch.file("OUT.CWV")));
+  EXPECT_EQ(drawing::header(), before);
+  EXPECT_EQ(scratchNames(), (std::vector<std::string>{"IN.PLT", "OUT.CWV"}));
 }
 
 TEST_F(HpglImportTest, ImportsWithTheSmallestBuffers) {
@@ -602,6 +732,8 @@ TEST_F(MalformedFileTest, EveryMalformedFileGivesAClearResult) {
   for (const Malformed& c : cases) {
     SCOPED_TRACE(c.file);
     start();
+    // A file with nothing to draw would keep the drawing of the one before.
+    std::filesystem::remove(scratch.file("OUT.CWV"));
     const Imported imported = importMalformed(std::string(c.file));
     EXPECT_EQ(imported.result.status, ImportStatus::Finished);
     EXPECT_EQ(imported.result.drawingLoaded, c.loaded);

@@ -7,6 +7,7 @@
 #include "files/file_menu.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "app/main_loop.h"
 #include "app/startup.h"
@@ -36,6 +38,7 @@
 #include "ui/popup.h"
 #include "view/plot.h"
 #include "view/view_state.h"
+#include "view/zoom.h"
 
 namespace {
 
@@ -288,26 +291,6 @@ bool drawnAt(double x, double y, uint8_t pen) {
   return f.pixels[static_cast<size_t>(sy * f.width + sx)] == view::penScreenColour(pen);
 }
 
-// What the hooked commands saw and do.
-struct CommandCalls {
-  std::vector<char> ran;
-  uint8_t leaveKey = ui::KEY_ESC;  // the key a command leaves
-  bool finishMenu = false;         // Block write's own menuDone
-  bool othersGrey = false;         // Load in grey while the command ran
-};
-CommandCalls& commandCalls() {
-  static CommandCalls calls;
-  return calls;
-}
-template <char Item>
-void fakeCommand() {
-  CommandCalls& calls = commandCalls();
-  calls.ran.push_back(Item);
-  calls.othersGrey = textShown(126, 56, "Load", gfx::LIGHTGRAY);
-  ui::currentKey().code = calls.leaveKey;
-  if (calls.finishMenu) files::menuDone() = true;
-}
-
 class FileCommandsTest : public FileMenuTest {
  protected:
   void SetUp() override {
@@ -353,6 +336,11 @@ class FileCommandsTest : public FileMenuTest {
     EXPECT_TRUE(app::drawingLoaded());
     EXPECT_EQ(app::undoState(), app::UndoState::FileBackup);
     EXPECT_EQ(drawing::encodeHeader(drawing::header()), previousHeader_);
+  }
+  // The current drawing's file, for the tests that show it again: its
+  // header and no records.
+  void writePreviousDrawingFile() const {
+    writeHostFile(drawingHost("OLD.CWV"), Bytes(previousHeader_.begin(), previousHeader_.end()));
   }
   void clearDrawings() const {
     for (const auto& entry : fs::directory_iterator(folder_.file("DRAW"))) fs::remove(entry);
@@ -483,6 +471,192 @@ TEST_F(FileCommandsTest, TheQuestionsOnTheWay) {
   EXPECT_TRUE(textShown(124, 101, "Enter a new name:", gfx::WHITE));
 }
 
+// The host refuses to grow any file past `bytes` while it is in force, as
+// a full disk would.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*handler_)(int);
+};
+
+// The disk fills while the drawing is imported over an existing one: the
+// message comes, the drawing of that name is there byte for byte, and the
+// drawing before stays current with its names and header.
+TEST_F(FileCommandsTest, ImportOverADrawingOnAFullDisk) {
+  const Bytes old = contourDrawing();
+  const std::string choose = "key i\ntype DEMO\nkey enter\nkey y\n";
+  {
+    writeHostFile(drawingHost("DEMO.CWV"), old);
+    begin(choose);
+    writePreviousDrawingFile();
+    const FileSizeLimit full(1000);  // the demo's drawing needs about 2000 bytes
+    EXPECT_THROW(files::OpenFileMenu(), testsupport::ScriptUsedUp);
+  }
+  EXPECT_TRUE(textShown(92, 32, "The drawing file could not be written:", gfx::WHITE));
+  EXPECT_TRUE(textShown(92, 42, "T:\\DRAW\\DEMO.CWV", gfx::YELLOW));
+  testsupport::stopHeadless();
+
+  {
+    begin(choose + "key a\n");
+    writePreviousDrawingFile();
+    const FileSizeLimit full(1000);
+    runMenu();
+  }
+  EXPECT_EQ(readHostFile(drawingHost("DEMO.CWV")), old);
+  expectPreviousDrawingKept();
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder_.file("DRAW"))) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"DEMO.CWV", "OLD.CWV"}));
+}
+
+// A plot file with nothing to draw says so, and the drawing shown before
+// stays: its file, header, names and the screen as they were, and the
+// drawing of the plot file's name that the user let be overwritten.
+TEST_F(FileCommandsTest, ImportOfAPlotFileWithNothingToDraw) {
+  writeHostFile(folder_.file("PLOTS/EMPTY.PLT"), textBytes("IN;SP1;"));
+  writeHostFile(drawingHost("OLD.CWV"), contourDrawing());
+  writeHostFile(drawingHost("EMPTY.CWV"), textBytes("old"));
+  const std::string choose = "key i\ntype EMPTY\nkey enter\nkey y\n";
+  begin(choose);
+  ASSERT_TRUE(files::LoadDrawingNamed("T:\\DRAW\\OLD"));
+  EXPECT_THROW(files::OpenFileMenu(), testsupport::ScriptUsedUp);
+  EXPECT_TRUE(textShown(92, 32, "There is nothing to draw in the plot file:", gfx::WHITE));
+  EXPECT_TRUE(textShown(92, 42, "T:\\PLOTS\\EMPTY.PLT", gfx::YELLOW));
+  testsupport::stopHeadless();
+
+  begin(choose + "key a\n");
+  ASSERT_TRUE(files::LoadDrawingNamed("T:\\DRAW\\OLD"));
+  const std::vector<uint8_t> screen = gfx::framebuffer().pixels;
+  const auto header = drawing::encodeHeader(drawing::header());
+  runMenu();
+  EXPECT_TRUE(app::drawingLoaded());
+  EXPECT_TRUE(app::drawingFileChosen());
+  EXPECT_EQ(app::drawingName(), "T:\\DRAW\\OLD");
+  EXPECT_EQ(ui::displayName(), "OLD");
+  EXPECT_EQ(files::sourceName(), "T:\\DRAW\\OLD.CWV");
+  EXPECT_EQ(drawing::encodeHeader(drawing::header()), header);
+  EXPECT_EQ(readHostFile(drawingHost("OLD.CWV")), contourDrawing());
+  EXPECT_EQ(readHostFile(drawingHost("EMPTY.CWV")), textBytes("old"));
+  EXPECT_TRUE(gfx::framebuffer().pixels == screen) << "the screen is as it was";
+}
+
+// The side panel shows the imported drawing's colours with their depths
+// and feedrates, and the tool diameter, once the import has ended.
+TEST_F(FileCommandsTest, ImportShowsTheNewDrawingsColoursInTheSidePanel) {
+  begin("key i\ntype DEMO\nkey enter\n");
+  settings::NciParameters& defaults = settings::record().nciDefaults;
+  defaults.colourDepth[1] = -0.125f;
+  defaults.colourDepth[2] = -0.25f;
+  defaults.colourDepth[3] = 1.5f;
+  defaults.colourFeedrate[1] = 10.0f;
+  defaults.colourFeedrate[2] = 20.5f;
+  defaults.colourFeedrate[3] = 300.0f;
+  defaults.toolDiameter = 0.25f;
+  runMenu();
+  ASSERT_TRUE(app::drawingLoaded());
+  struct Row {
+    int colour;
+    int depthX;
+    std::string depth;
+    std::string feedrate;
+  };
+  const Row rows[] = {
+      {1, 22, "-0.1250", " 10.00"},
+      {2, 22, "-0.2500", " 20.50"},
+      {3, 28, "1.5000", "300.00"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.colour);
+    EXPECT_TRUE(textShown(r.depthX, 10 * r.colour + 43, r.depth, gfx::YELLOW));
+    EXPECT_TRUE(textShown(28, 10 * r.colour + 147, r.feedrate, gfx::YELLOW));
+  }
+  EXPECT_TRUE(textShown(28, 252, "0.2500", gfx::YELLOW));
+}
+
+// A drawing loaded or imported starts with no zoom of the drawing before:
+// Unzoom then shows a larger view of the new drawing, as it would had
+// nothing been zoomed, not a window of the drawing no longer loaded.
+TEST_F(FileCommandsTest, ANewDrawingStartsWithNoZoom) {
+  drawing::DrawingHeader big;
+  big.offsetX = 0.0f;
+  big.offsetY = 0.0f;
+  big.drawnBox = drawing::EmptyBox1e35;
+  big.fullBox = drawing::EmptyBox1e35;
+  Bytes bigBody;
+  for (const drawing::PointRecord& r :
+       {drawing::PointRecord{20, 10, 0}, {20, 10, 2}, {60, 40, 2}, drawing::PointRecord{0, 0, 0}}) {
+    drawing::addPointToBoxes(big, r.x, r.y, r.pen);
+    drawing::appendTagged(bigBody, r);
+  }
+  big.recordCount = 4;
+  big.colourUsed[2] = 1;
+  drawing::rebuildFullBox(big);
+  const auto bigHead = drawing::encodeHeader(big);
+  bigBody.insert(bigBody.begin(), bigHead.begin(), bigHead.end());
+
+  struct Case {
+    const char* name;
+    std::string script;  // after the zoom, if any
+    bool byMenu;
+  };
+  const Case cases[] = {
+      {"Load", "", false},
+      {"Import", "key i\ntype DEMO\nkey enter\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto newDrawing = [&c] {
+      if (c.byMenu) {
+        files::OpenFileMenu();
+      } else {
+        ASSERT_TRUE(files::LoadDrawingNamed("T:\\DRAW\\B"));
+      }
+    };
+    clearDrawings();
+    writeHostFile(drawingHost("A.CWV"), contourDrawing());
+    writeHostFile(drawingHost("B.CWV"), bigBody);
+    begin(c.script);
+    newDrawing();
+    view::Unzoom();
+    const view::ViewState unzoomed = view::viewState();
+    testsupport::stopHeadless();
+
+    clearDrawings();
+    writeHostFile(drawingHost("A.CWV"), contourDrawing());
+    writeHostFile(drawingHost("B.CWV"), bigBody);
+    begin("key enter\n" + c.script);
+    ASSERT_TRUE(files::LoadDrawingNamed("T:\\DRAW\\A"));
+    view::Zoom();
+    ASSERT_EQ(view::viewState().zoomDepth, 1);
+    newDrawing();
+    EXPECT_EQ(view::viewState().zoomDepth, 0);
+    EXPECT_FALSE(view::viewState().windowMode);
+    view::Unzoom();
+    EXPECT_EQ(view::viewState().visibleWindow, unzoomed.visibleWindow);
+    EXPECT_EQ(view::viewState().zoom, unzoomed.zoom);
+    EXPECT_EQ(view::viewState().zoomDepth, 0);
+    EXPECT_TRUE(view::viewState().windowMode);
+    testsupport::stopHeadless();
+  }
+}
+
 TEST_F(FileCommandsTest, ImportOfAPlotFileThatCannotBeRead) {
   // Listed and found, but no file to read: a folder of the plot file's name.
   fs::create_directory(folder_.file("PLOTS/HOLLOW.PLT"));
@@ -559,68 +733,36 @@ TEST_F(FileCommandsTest, LoadOfADrawingWithoutRecords) {
   EXPECT_EQ(drawing::header().recordCount, 0);
 }
 
+// Merge, Block write, eDit, Get info and Shell end as if left with Esc at
+// once while they are not built: the menu stays open with nothing pressed.
 TEST_F(FileCommandsTest, TheCommandsOfOtherModules) {
   struct Case {
     const char* name;
     std::string script;
     bool fileChosen;
     std::string editor;
-    uint8_t leaveKey;
-    bool finishMenu;
-    std::vector<char> ran;
-    bool closes;
+    int itemTop;  // of the item's rectangle
   };
   const std::string ed = "C:\\BIN\\ED.EXE";
   const Case cases[] = {
-      {"Merge without a chosen drawing file is refused", "key m\n", false, "", 0, false, {}, false},
-      {"Merge left with Esc keeps the menu", "key m\n", true, "", ui::KEY_ESC, false, {'M'}, false},
-      {"Merge that merged finishes it", "key m\n", true, "", ui::KEY_ENTER, false, {'M'}, true},
-      {"a click on Merge", "click 150 100\n", true, "", ui::KEY_ENTER, false, {'M'}, true},
-      {"Block write without a chosen drawing file is refused",
-       "key b\n",
-       false,
-       "",
-       0,
-       true,
-       {},
-       false},
-      {"Block write finishes the menu itself", "key b\n", true, "", ui::KEY_ESC, true, {'B'}, true},
-      {"Block write that does not", "key b\n", true, "", ui::KEY_ESC, false, {'B'}, false},
-      {"eDit without an editor is refused", "key d\n", true, "", ui::KEY_ENTER, false, {}, false},
-      {"eDit ended with Enter finishes the menu",
-       "key d\n",
-       true,
-       ed,
-       ui::KEY_ENTER,
-       false,
-       {'D'},
-       true},
-      {"eDit left with Esc keeps it", "key d\n", true, ed, ui::KEY_ESC, false, {'D'}, false},
-      {"Get info keeps it", "key g\n", false, "", ui::KEY_ENTER, false, {'G'}, false},
-      {"Shell finishes it", "key s\n", false, "", ui::KEY_ESC, false, {'S'}, true},
+      {"Merge without a chosen drawing file is refused", "key m\n", false, "", 94},
+      {"Merge that merged nothing", "key m\n", true, "", 94},
+      {"a click on Merge", "click 150 100\n", true, "", 94},
+      {"Block write without a chosen drawing file is refused", "key b\n", false, "", 104},
+      {"Block write left at the block's name", "key b\n", true, "", 104},
+      {"eDit without an editor is refused", "key d\n", true, "", 124},
+      {"eDit left with Esc", "key d\n", true, ed, 124},
+      {"Get info left with Esc", "key g\n", false, "", 134},
+      {"Shell", "key s\n", false, "", 144},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     begin(c.script);
     app::drawingFileChosen() = c.fileChosen;
     settings::record().editorExecutable.assign(c.editor);
-    files::setFileMenuCommands(
-        {fakeCommand<'M'>, fakeCommand<'B'>, fakeCommand<'D'>, fakeCommand<'G'>, fakeCommand<'S'>});
-    commandCalls() = CommandCalls{};
-    commandCalls().leaveKey = c.leaveKey;
-    commandCalls().finishMenu = c.finishMenu;
-    if (c.closes) {
-      runMenu();
-    } else {
-      EXPECT_THROW(files::OpenFileMenu(), testsupport::ScriptUsedUp);
-      EXPECT_EQ(ui::popupDepth(), 1);
-    }
-    EXPECT_EQ(commandCalls().ran, c.ran);
-    // Items pressed while they run show the others in grey (the Shell
-    // finishes the menu first and is not pressed).
-    if (!c.ran.empty() && c.ran.front() != 'S') {
-      EXPECT_TRUE(commandCalls().othersGrey);
-    }
+    EXPECT_THROW(files::OpenFileMenu(), testsupport::ScriptUsedUp);
+    EXPECT_EQ(ui::popupDepth(), 1);
+    EXPECT_NE(pixel(150, c.itemTop), gfx::BLACK) << "the item is not left pressed";
     EXPECT_FALSE(beeped());
     testsupport::stopHeadless();
   }

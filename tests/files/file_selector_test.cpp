@@ -29,6 +29,7 @@
 #include "ui/field_entry.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
+#include "ui/overlays.h"
 #include "ui/popup.h"
 
 namespace {
@@ -83,39 +84,13 @@ constexpr int kPlotsPart1 = 4;
 constexpr int kPlotsPart2 = 5;
 constexpr int kPlotsParent = 2;
 // T:\DRAW: ".", "..", DOC, PART1. T:\POSTS: ".", "..", MILL, empty.
+constexpr int kDrawParent = 2;
 constexpr int kDrawDoc = 3;
 constexpr int kDrawPart1 = 4;
 constexpr int kPostsMill = 3;
 constexpr int kPostsEmpty = 4;
 // T:\BIG: ".", "..", F1000 to F1100, "More...".
 constexpr int kBigMore = 104;
-
-// What the hooks saw.
-struct HookCalls {
-  std::vector<std::string> infoNames;
-  std::vector<std::string> postNames;
-  std::vector<int> postDepths;
-};
-HookCalls& calls() {
-  static HookCalls seen;
-  return seen;
-}
-
-// The information window as the program has it: it waits for a key or a
-// click and reads the key.
-void fakeFileInfo(const std::string& fullName, SelectorKind) {
-  calls().infoNames.push_back(fullName);
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) ui::ReadCommandKey();
-}
-
-// The post configuration, closed with a key.
-void fakePostConfiguration(const std::string& baseName) {
-  calls().postNames.push_back(baseName);
-  calls().postDepths.push_back(ui::popupDepth());
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) ui::ReadCommandKey();
-}
 
 class FileSelectorTest : public ::testing::Test {
  protected:
@@ -142,8 +117,7 @@ class FileSelectorTest : public ::testing::Test {
     app::initWorkingFiles();
     app::initMainLoop();
     files::initFileSelector();
-    files::setSelectorHooks({fakeFileInfo, fakePostConfiguration, nullptr});
-    calls() = HookCalls{};
+    ui::initOverlays();
     ui::MouseInit();
     settings::WorkingSettings& working = settings::working();
     working = settings::WorkingSettings{};
@@ -452,99 +426,68 @@ TEST_F(FileSelectorTest, ImportIntoADriveRootDrawingPath) {
   EXPECT_EQ(files::sourceName(), "T:\\PLOTS\\PART1.PLT");
 }
 
-TEST_F(FileSelectorTest, TheInformationKindsStayOpen) {
+// The information window of a file counts as closed with Esc while it is
+// not built, which ends the selector at the first file that exists,
+// rather than leaving it to wait for a window that is not there.
+TEST_F(FileSelectorTest, TheInformationKindsEndWithTheFirstFileShown) {
   struct InfoCase {
     const char* name;
     std::string script;
-    std::vector<std::string> shown;
+    bool bell;
   };
   const InfoCase cases[] = {
-      {"file after file until Esc in the field",
-       "type PART1\nkey enter\nkey x\ntype DOC\nkey enter\nkey enter\nkey esc\n",
-       {"T:\\DRAW\\PART1.CWV", "T:\\DRAW\\DOC.CWV"}},
-      {"Esc in the window ends the selector",
-       "type PART1\nkey enter\nkey esc\n",
-       {"T:\\DRAW\\PART1.CWV"}},
-      {"a name that does not exist rings", "type NOPE\nkey enter\nkey esc\n", {}},
-      // One click shows the file; a key in the window shows it again for
-      // the same click, a click outside ends the selector.
-      {"a click shows the file at once",
-       clickOn(kDrawPart1) + "key x\n" + kClickOutside,
-       {"T:\\DRAW\\PART1.CWV", "T:\\DRAW\\PART1.CWV"}},
-      {"the click that closes the window is the next pick",
-       clickOn(kDrawPart1) + clickOn(kDrawDoc) + "key esc\n",
-       {"T:\\DRAW\\PART1.CWV", "T:\\DRAW\\DOC.CWV"}},
+      {"a typed name", "type PART1\nkey enter\n", false},
+      {"a name that does not exist rings and stays", "type NOPE\nkey enter\nkey esc\n", true},
+      {"a click on a file", clickOn(kDrawPart1), false},
+      {"a click on a directory opens it", clickOn(kDrawParent) + "key esc\n", false},
   };
   for (const InfoCase& c : cases) {
     SCOPED_TRACE(c.name);
     start(c.script);
     select(SelectorKind::InfoDrawing);
-    EXPECT_EQ(calls().infoNames, c.shown);
     EXPECT_EQ(files::selectedName(), "");
     EXPECT_EQ(ui::currentKey().code, ui::KEY_ESC);
-    EXPECT_EQ(rang(), c.shown.empty());
+    EXPECT_EQ(rang(), c.bell);
     // No drawing is named by an information kind.
     EXPECT_EQ(app::drawingName(), "T:\\DRAW\\OLD");
   }
 }
 
-// Without the information window the selector ends as if it had been
-// closed with Esc, rather than waiting for a window that is not there.
-TEST_F(FileSelectorTest, WithoutTheInformationWindow) {
-  start(clickOn(kDrawPart1));
-  files::setSelectorHooks({});
-  select(SelectorKind::InfoDrawing);
-  EXPECT_EQ(ui::currentKey().code, ui::KEY_ESC);
-}
-
-TEST_F(FileSelectorTest, PostFilesOpenTheirConfiguration) {
+TEST_F(FileSelectorTest, PostFilesAreChosenTypedOrPicked) {
   struct PostCase {
     const char* name;
     std::string script;
     std::string selected;
-    std::vector<std::string> configured;
   };
   const PostCase cases[] = {
-      {"a name typed without the extension and the Enter key",
-       "type MILL\nkey enter\nkey enter\n",
-       "T:\\POSTS\\MILL.PST",
-       {"T:\\POSTS\\MILL"}},
-      // DOS would find MILL.PST.PST as MILL.PST, and the configuration
-      // MILL.PST.CWP would be written over the post file.
-      {"with the extension it is chosen without it",
-       "type MILL.PST\nkey enter\n",
-       "T:\\POSTS\\MILL.PST",
-       {}},
-      // The pick's click is still there when the form closes with a key: it
-      // is taken again and accepts the post file.
-      {"a click on a post file",
-       clickOn(kPostsMill) + "key esc\n",
-       "T:\\POSTS\\MILL.PST",
-       {"T:\\POSTS\\MILL"}},
-      // The pick answers Enter by its code only: when the form was closed
-      // with the Enter key, its scan byte is still there, and the accepted
-      // name counts as typed and ended with the Enter key, which opens the
-      // configuration once more. Kept: it is how the pick and the typed
-      // name share their ending.
-      {"a form closed with Enter opens once more",
-       clickOn(kPostsMill) + "key enter\nkey enter\n",
-       "T:\\POSTS\\MILL.PST",
-       {"T:\\POSTS\\MILL", "T:\\POSTS\\MILL"}},
-      {"the empty slot names no post file",
-       "type X\n" + clickOn(kPostsEmpty) + "key esc\n",
-       "",
-       {}},
+      {"a name typed without the extension and the Enter key", "type MILL\nkey enter\n",
+       "T:\\POSTS\\MILL.PST"},
+      {"with the extension", "type MILL.PST\nkey enter\n", "T:\\POSTS\\MILL.PST"},
+      // The pick's click is still there when the post configuration
+      // closes: it is taken again and accepts the post file.
+      {"a click on a post file", clickOn(kPostsMill), "T:\\POSTS\\MILL.PST"},
+      {"the empty slot names no post file", "type X\n" + clickOn(kPostsEmpty) + "key esc\n", ""},
   };
   for (const PostCase& c : cases) {
     SCOPED_TRACE(c.name);
     start(c.script);
     select(SelectorKind::PostFile);
     EXPECT_EQ(files::selectedName(), c.selected);
-    EXPECT_EQ(calls().postNames, c.configured);
-    // The list is detached: only the title popup is on the stack while
-    // the configuration runs.
-    for (const int depth : calls().postDepths) EXPECT_EQ(depth, 1);
+    EXPECT_FALSE(rang());
   }
+}
+
+// The redraw that follows the selector ends with the viewport the list was
+// drawn from.
+TEST_F(FileSelectorTest, NotesTheListsViewportForTheRedraw) {
+  start("key esc\n");
+  select(SelectorKind::ImportPlot);
+  const gfx::ViewportSettings noted = ui::overlaySavedViewport();
+  EXPECT_EQ(noted.x1, 121);
+  EXPECT_EQ(noted.y1, 98);
+  EXPECT_EQ(noted.x2, 640 - 1 - 40);
+  EXPECT_EQ(noted.y2, 480 - 1 - 10);
+  EXPECT_TRUE(noted.clip);
 }
 
 TEST_F(FileSelectorTest, TheOverwriteQuestion) {

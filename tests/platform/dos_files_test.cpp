@@ -423,6 +423,36 @@ TEST_F(DosFilesTest, CreateModes) {
   umask(savedMask);
 }
 
+// A new file beside another is made only where nothing is yet: whatever
+// holds the name, in any case, is left as it was.
+TEST_F(DosFilesTest, CreateNewRefusesEveryExistingName) {
+  const mode_t savedMask = umask(0);
+  makeFile("outside.txt", "keep me");
+  makeFile("taken.tmp", "old");
+  makeFolder("FOLDER.TMP");
+  ASSERT_EQ(symlink(host("outside.txt").c_str(), host("LINK.TMP").c_str()), 0);
+  ASSERT_EQ(symlink(host("nowhere.txt").c_str(), host("DANGLING.TMP").c_str()), 0);
+  for (const char* name : {"T:\\TAKEN.TMP", "T:\\FOLDER.TMP", "T:\\LINK.TMP", "T:\\DANGLING.TMP"}) {
+    SCOPED_TRACE(name);
+    int handle = -1;
+    EXPECT_EQ(dos::createNew(name, handle), dos::kFileExists);
+    EXPECT_EQ(handle, -1);
+  }
+  EXPECT_EQ(hostContents("outside.txt"), "keep me");
+  EXPECT_EQ(hostContents("taken.tmp"), "old");
+  EXPECT_FALSE(hostExists("nowhere.txt"));
+
+  int handle = -1;
+  ASSERT_EQ(dos::createNew("T:\\NEW.TMP", handle), dos::kOk);
+  uint32_t count = 0;
+  EXPECT_EQ(dos::write(handle, "new", 3, count), dos::kOk);
+  dos::close(handle);
+  EXPECT_EQ(hostContents("NEW.TMP"), "new");
+  EXPECT_EQ(modeOf(host("NEW.TMP")), 0600);
+  EXPECT_EQ(dos::createNew("T:\\NOFOLDER\\NEW.TMP", handle), dos::kPathNotFound);
+  umask(savedMask);
+}
+
 TEST_F(DosFilesTest, HandleOperations) {
   int handle = -1;
   ASSERT_EQ(dos::create("T:\\DATA.BIN", handle), dos::kOk);
