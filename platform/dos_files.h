@@ -113,17 +113,19 @@ std::string dosPathOf(const std::string& hostPath);
 // The short alias rule. A valid 8.3 name (one to eight characters, at most
 // one dot followed by one to three, only letters, digits and ! # $ % & ' ( )
 // - @ ^ _ ` { } ~, and no other name in the folder differing only in case)
-// is shown as itself in upper case. Any other name becomes the first six
-// valid characters of its stem (what precedes its last dot, or the whole
-// name when its only dot leads it, as in ".bashrc"; "_" when none is
-// valid), "~" and a number, and the first three valid characters after
-// that dot: "Long File.text" -> "LONGFI~1.TEX", "archive.tar.gz" ->
-// "ARCHIV~1.GZ", ".bashrc" -> "BASHRC~1". From ~10 on the stem keeps five
-// characters. The numbers are given in the order of the host names sorted
-// byte-wise, skipping any alias that reads like a host name of the 8.3
-// shape in the folder, so an alias stays the same while the folder's names
-// stay the same. A host name that equals a DOS name byte for byte opens
-// under it even when a case clash gives it an alias in listings.
+// is shown as itself in upper case. Any other name becomes up to two valid
+// characters of its stem (what precedes its last dot, or the whole name
+// when its only dot leads it, as in ".bashrc"), four hex digits of a hash
+// of the whole host name (FNV-1a over its bytes, folded to 16 bits), "~1",
+// and the first three valid characters after that dot: "Long File.text" ->
+// "LOBB8F~1.TEX", "archive.tar.gz" -> "ARB129~1.GZ", ".bashrc" ->
+// "BA68CA~1". An alias depends on its host name alone, so it stays the same
+// while that name exists, whatever other names come and go. Only when two
+// host names of a folder give the same alias, or an alias reads like a host
+// name of the 8.3 shape there, does the later name (byte-wise) count on to
+// ~2, ~3 and so on; from ~10 on a stem character makes room. A host name
+// that equals a DOS name byte for byte opens under it even when a case
+// clash gives it an alias in listings.
 std::string shortNameFor(const std::string& hostFolder, const std::string& hostName);
 
 // Files. Handles are small numbers from 5 up; at most 40 are open at once
