@@ -10,6 +10,7 @@
 //  [X] find first/next with attribute masks and wildcards
 //  [X] current drive, current directory per drive, change directory
 //  [X] open, create, read, write, seek, truncate, close, erase, rename
+//  [X] a file replaced whole through a new file written beside it
 //  [X] file size, date and time; free space of a drive
 //  [X] environment with TEMP and COMSPEC in DOS form; the command line
 //  [X] running a program and waiting for it (directly, never via a shell)
@@ -166,6 +167,32 @@ int replace(const std::string& from, const std::string& to);
 // Writes what the system still holds of an open file to the disk (the DOS
 // "commit file" service).
 int commit(int handle);
+
+// A file rewritten whole through a replacement: the new contents go to a
+// file beside it, which takes its place only when complete, so the file
+// holds the old contents or the new ones, never a part.
+struct Replacement {
+  int handle = -1;          // the new contents are written here
+  std::string temporary;    // host path of the file beside the target
+  std::string target;       // host path of the file it replaces
+  uint32_t targetMode = 0;  // the permission bits the new file gets
+};
+// Starts replacing the file `path` (a file that need not exist yet). A
+// symbolic link in its place is followed, as a create would. The new file
+// lies in the target's folder under a name no entry there has: it is
+// created exclusively (nothing that stands there is opened or followed) and
+// readable by its owner only while it is written. The errors are a
+// create's: kPathNotFound for a folder that is missing, kAccessDenied for a
+// directory, a file the user may not write or a folder that takes no new
+// file, kTooManyOpenFiles.
+int beginReplacement(const std::string& path, Replacement& replacement);
+// Writes the new file out to the disk, gives it the old file's permission
+// bits (those of a normal create when there was none), closes it and puts
+// it in the target's place. On an error the new file is removed and the
+// target stays as it was.
+int finishReplacement(Replacement& replacement);
+// Closes and removes the new file; the target stays as it was.
+void abandonReplacement(Replacement& replacement);
 // A search of `path` with every attribute allowed finds an entry: a
 // directory counts, wildcards match, a path ending in a backslash does not.
 bool fileExists(const std::string& path);
