@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "drawing/format.h"
 #include "platform/graphics.h"
 #include "ui/input.h"
+#include "ui/main_screen.h"
 #include "ui/main_screen_hooks.h"
 #include "ui/popup.h"
 
@@ -93,6 +95,8 @@ void AskPositiveDepths(std::array<float, 9>& depths) {
       if (depth > 0.0f) depth = -depth;
     }
     ui::redrawScreen(ui::FrameAndSidePanel);
+    // The frame comes with the counter at 0; it shows the drawing's count.
+    ui::ShowEntityCount(drawing::header().recordCount);
   }
   ui::MouseShow();
 }
