@@ -12,6 +12,7 @@
 #include <ostream>
 #include <span>
 #include <system_error>
+#include <vector>
 
 namespace drawing {
 namespace {
@@ -401,6 +402,59 @@ std::string recordBytes(const std::vector<std::string_view>& tokens, std::vector
   return {};
 }
 
+// --- Boxes the text leaves out ---
+
+// The places of the two boxes among the header's items.
+constexpr std::size_t itemIndex(std::string_view name) {
+  std::size_t index = 0;
+  while (index < kHeaderItems.size() && kHeaderItems[index].name != name) ++index;
+  return index;
+}
+constexpr std::size_t kDrawnBoxItem = itemIndex("drawnBox");
+constexpr std::size_t kFullBoxItem = itemIndex("fullBox");
+static_assert(kDrawnBoxItem < kHeaderItems.size() && kFullBoxItem < kHeaderItems.size());
+
+// What the listed records give for a box the text leaves out, widened the
+// way a drawing's writer widens the header's boxes: `drawn` by the drawn
+// records (pen above 0), `all` by every record, moves too, in file units;
+// an arc by its start, its end and the extremes it sweeps. Bytes that are
+// no record, and a record cut short, add nothing.
+struct RecordBoxes {
+  ExtentsBox drawn = EmptyBox1e35;
+  ExtentsBox all = EmptyBox1e35;
+  bool any = false;
+
+  void add(std::span<const uint8_t> tagged) {
+    if (tagged.empty()) return;
+    const std::size_t size = bodySize(tagged[0]);
+    if (size == 0 || tagged.size() < 1 + size) return;
+    const auto body = tagged.subspan(1, size);
+    if (tagged[0] == PointTag) {
+      const PointRecord point = *decodePoint(body);
+      addPointToBoxes(all, drawn, point.x, point.y, point.pen);
+    } else {
+      addArcToBoxes(all, drawn, *decodeArc(body));
+    }
+    any = true;
+  }
+};
+
+// fullBox is in drawing units and takes in the origin: the box of every
+// record mapped through the header's scale and offset, as fullBox is
+// rebuilt from drawnBox after an import. Without records it is the origin
+// alone.
+ExtentsBox fullBoxOf(const DrawingHeader& header, const RecordBoxes& boxes) {
+  DrawingHeader mapped = header;
+  if (!boxes.any) {
+    mapped.fullBox = EmptyBox1e34;
+    widenBox(mapped.fullBox, 0.0f, 0.0f);
+    return mapped.fullBox;
+  }
+  mapped.drawnBox = boxes.all;
+  rebuildFullBox(mapped);
+  return mapped.fullBox;
+}
+
 std::string recordCountWarning(int32_t recordCount, int64_t found, std::string_view where) {
   return "recordCount is " + std::to_string(recordCount) + ", but the " + std::string(where) + " " +
          std::to_string(found) + " point and arc records";
@@ -569,8 +623,16 @@ TextConversion textToDrawing(std::istream& text, std::ostream& drawing) {
     result.error = "line " + std::to_string(at) + ": " + what;
     return result;
   };
+  // A box the text leaves out comes from the records, so the header waits
+  // for them; they are kept until then. With both boxes given everything
+  // is written as it comes.
+  RecordBoxes boxes;
+  bool boxesLeftOut = false;
+  std::vector<uint8_t> heldRecords;
   auto writeHeader = [&]() -> std::optional<LineError> {
     if (auto error = assembleText(textParts, header.versionText)) return error;
+    if (!seen[kDrawnBoxItem]) header.drawnBox = boxes.drawn;
+    if (!seen[kFullBoxItem]) header.fullBox = fullBoxOf(header, boxes);
     writeBytes(drawing, encodeHeader(header));
     return std::nullopt;
   };
@@ -587,14 +649,22 @@ TextConversion textToDrawing(std::istream& text, std::ostream& drawing) {
       if (std::string error = recordBytes(tokens, bytes, cutShort); !error.empty()) {
         return fail(lineNumber, error);
       }
-      writeBytes(drawing, bytes);
+      if (boxesLeftOut) {
+        boxes.add(bytes);
+        heldRecords.insert(heldRecords.end(), bytes.begin(), bytes.end());
+      } else {
+        writeBytes(drawing, bytes);
+      }
       ++result.records;
       if (!cutShort && bodySize(bytes[0]) != 0) ++drawnRecords;
       continue;
     }
 
     if (content == kRecordsLine) {
-      if (auto error = writeHeader()) return fail(error->line, error->text);
+      boxesLeftOut = !seen[kDrawnBoxItem] || !seen[kFullBoxItem];
+      if (!boxesLeftOut) {
+        if (auto error = writeHeader()) return fail(error->line, error->text);
+      }
       inRecords = true;
       continue;
     }
@@ -661,8 +731,9 @@ TextConversion textToDrawing(std::istream& text, std::ostream& drawing) {
     }
   }
   // A text without records is a drawing without records.
-  if (!inRecords) {
+  if (!inRecords || boxesLeftOut) {
     if (auto error = writeHeader()) return fail(error->line, error->text);
+    writeBytes(drawing, heldRecords);
   }
   if (drawnRecords != header.recordCount) {
     result.warnings.push_back(recordCountWarning(header.recordCount, drawnRecords, "text lists"));

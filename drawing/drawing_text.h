@@ -32,8 +32,12 @@ struct TextConversion {
 TextConversion drawingToText(std::istream& drawing, std::ostream& text);
 // Reads the text form from `text` and writes the drawing's bytes to
 // `drawing`, records exactly as listed (no contour rules, no recounting).
-// An item the text does not give keeps the value of DefaultHeader. Errors
-// name the line; what was written before one is incomplete.
+// A box the text does not give comes from the records by the drawing
+// file's rules: drawnBox the box of the drawn records in file units (the
+// 1e35 empty box when there is none), fullBox the box of every record
+// mapped to drawing units, with the origin. Any other item the text does
+// not give keeps the value of DefaultHeader. Errors name the line; what
+// was written before one is incomplete.
 TextConversion textToDrawing(std::istream& text, std::ostream& drawing);
 
 // The pieces, for the conversions and their tests.

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 
@@ -388,6 +389,69 @@ bool findNamed(const std::string& folder, const std::string& wanted, std::vector
     }
   }
   return true;
+}
+
+// The folder of a host path ("/" for a name in the root).
+std::string folderOf(const std::string& hostPath) {
+  const size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+// Writes a folder's entries out to the disk, so that a name just put in
+// place survives a power cut.
+void syncFolderOf(const std::string& hostPath) {
+  const int descriptor = ::open(folderOf(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor >= 0) {
+    ::fsync(descriptor);
+    ::close(descriptor);
+  }
+}
+
+// The file that `hostPath` finally names once the symbolic links standing
+// in its place are followed (one that need not exist).
+int followLinks(std::string hostPath, std::string& target) {
+  constexpr int kMostLinks = 40;
+  for (int depth = 0; depth < kMostLinks; ++depth) {
+    struct stat info {};
+    if (lstat(hostPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      target = std::move(hostPath);
+      return kOk;
+    }
+    std::string link(PATH_MAX, '\0');
+    const ssize_t length = readlink(hostPath.c_str(), link.data(), link.size());
+    if (length <= 0) return kAccessDenied;
+    link.resize(static_cast<size_t>(length));
+    hostPath = link.front() == '/' ? link : names::joinHost(folderOf(hostPath), link);
+  }
+  return kAccessDenied;  // a loop of links
+}
+
+// The process's file mode creation mask, read without changing it (setting
+// it to read it back would race with files made on other threads).
+mode_t currentUmask() {
+  constexpr mode_t kUsualMask = 022;
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return kUsualMask;
+  mode_t mask = kUsualMask;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::strncmp(line, "Umask:", 6) == 0) {
+      mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
+      break;
+    }
+  }
+  std::fclose(status);
+  return mask;
+}
+
+// Names tried in turn for the new file of a replacement, until one is free.
+constexpr unsigned kReplacementNames = 4096;
+std::string replacementName(unsigned number) {
+  static constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+  std::string name = "~NEW0000.TMP";
+  for (size_t i = 0; i < 4; ++i) name[4 + i] = kHexDigits[(number >> (12 - 4 * i)) & 0xFu];
+  return name;
 }
 
 }  // namespace
@@ -852,12 +916,7 @@ int replace(const std::string& from, const std::string& to) {
   if (::rename(resolvedHostPath(source).c_str(), targetPath.c_str()) != 0) {
     return errorFromErrno(errno, kFileNotFound);
   }
-  const std::string folder = targetPath.substr(0, targetPath.find_last_of('/') + 1);
-  const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (descriptor >= 0) {
-    ::fsync(descriptor);
-    ::close(descriptor);
-  }
+  syncFolderOf(targetPath);
   return kOk;
 }
 
@@ -878,6 +937,82 @@ int identify(int handle, FileIdentity& identity) {
   identity.modifiedNs =
       static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
   return kOk;
+}
+
+int beginReplacement(const std::string& path, Replacement& replacement) {
+  replacement = Replacement{};
+  Resolved resolved;
+  if (resolve(path, LastPart::Path, Missing::Fail, resolved) != kOk) return kPathNotFound;
+  if (resolved.name.empty()) return kAccessDenied;
+  if (resolved.trailingSeparator || !resolved.validName) return kPathNotFound;
+  std::string target;
+  if (const int error = followLinks(resolvedHostPath(resolved), target); error != kOk) {
+    return error;
+  }
+  uint32_t mode = 0;
+  struct stat info {};
+  if (stat(target.c_str(), &info) == 0) {
+    // A create would refuse these too: a directory, a pipe or device, a
+    // file the user may not write.
+    if (!S_ISREG(info.st_mode)) return kAccessDenied;
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return kAccessDenied;
+    mode = info.st_mode & 07777;
+  } else if (errno == ENOENT) {
+    mode = 0666 & ~currentUmask();
+  } else {
+    return errorFromErrno(errno, kPathNotFound);
+  }
+  const std::string folder = folderOf(target);
+  if (!isDirectory(folder)) return kPathNotFound;
+  const int slot = freeSlot();
+  if (slot < 0) return kTooManyOpenFiles;
+  for (unsigned number = 0; number < kReplacementNames; ++number) {
+    const std::string temporary = names::joinHost(folder, replacementName(number));
+    const int descriptor = ::open(
+        temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    if (descriptor < 0) {
+      if (errno == EEXIST) continue;
+      return errorFromErrno(errno, kPathNotFound);
+    }
+    if (const int error = adopt(descriptor, slot, replacement.handle); error != kOk) {
+      ::unlink(temporary.c_str());
+      return error;
+    }
+    replacement.temporary = temporary;
+    replacement.target = target;
+    replacement.targetMode = mode;
+    return kOk;
+  }
+  return kAccessDenied;
+}
+
+int finishReplacement(Replacement& replacement) {
+  const int descriptor = hostFile(replacement.handle);
+  if (descriptor < 0) {
+    abandonReplacement(replacement);
+    return kInvalidHandle;
+  }
+  int error = ::fsync(descriptor) == 0 ? kOk : kWriteFault;
+  if (error == kOk && ::fchmod(descriptor, static_cast<mode_t>(replacement.targetMode)) != 0) {
+    error = kAccessDenied;
+  }
+  close(replacement.handle);
+  replacement.handle = -1;
+  if (error == kOk && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
+    error = errorFromErrno(errno, kPathNotFound);
+  }
+  if (error != kOk) {
+    ::unlink(replacement.temporary.c_str());
+    return error;
+  }
+  syncFolderOf(replacement.target);
+  return kOk;
+}
+
+void abandonReplacement(Replacement& replacement) {
+  if (replacement.handle >= 0) close(replacement.handle);
+  replacement.handle = -1;
+  if (!replacement.temporary.empty()) ::unlink(replacement.temporary.c_str());
 }
 
 bool fileExists(const std::string& path) {

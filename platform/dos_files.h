@@ -10,6 +10,7 @@
 //  [X] find first/next with attribute masks and wildcards
 //  [X] current drive, current directory per drive, change directory
 //  [X] open, create, read, write, seek, truncate, close, erase, rename
+//  [X] a file replaced whole through a new file written beside it
 //  [X] file size, date and time; free space of a drive
 //  [X] environment with TEMP and COMSPEC in DOS form; the command line
 //  [X] running a program and waiting for it (directly, never via a shell)
@@ -113,17 +114,19 @@ std::string dosPathOf(const std::string& hostPath);
 // The short alias rule. A valid 8.3 name (one to eight characters, at most
 // one dot followed by one to three, only letters, digits and ! # $ % & ' ( )
 // - @ ^ _ ` { } ~, and no other name in the folder differing only in case)
-// is shown as itself in upper case. Any other name becomes the first six
-// valid characters of its stem (what precedes its last dot, or the whole
-// name when its only dot leads it, as in ".bashrc"; "_" when none is
-// valid), "~" and a number, and the first three valid characters after
-// that dot: "Long File.text" -> "LONGFI~1.TEX", "archive.tar.gz" ->
-// "ARCHIV~1.GZ", ".bashrc" -> "BASHRC~1". From ~10 on the stem keeps five
-// characters. The numbers are given in the order of the host names sorted
-// byte-wise, skipping any alias that reads like a host name of the 8.3
-// shape in the folder, so an alias stays the same while the folder's names
-// stay the same. A host name that equals a DOS name byte for byte opens
-// under it even when a case clash gives it an alias in listings.
+// is shown as itself in upper case. Any other name becomes up to two valid
+// characters of its stem (what precedes its last dot, or the whole name
+// when its only dot leads it, as in ".bashrc"), four hex digits of a hash
+// of the whole host name (FNV-1a over its bytes, folded to 16 bits), "~1",
+// and the first three valid characters after that dot: "Long File.text" ->
+// "LOBB8F~1.TEX", "archive.tar.gz" -> "ARB129~1.GZ", ".bashrc" ->
+// "BA68CA~1". An alias depends on its host name alone, so it stays the same
+// while that name exists, whatever other names come and go. Only when two
+// host names of a folder give the same alias, or an alias reads like a host
+// name of the 8.3 shape there, does the later name (byte-wise) count on to
+// ~2, ~3 and so on; from ~10 on a stem character makes room. A host name
+// that equals a DOS name byte for byte opens under it even when a case
+// clash gives it an alias in listings.
 std::string shortNameFor(const std::string& hostFolder, const std::string& hostName);
 
 // Files. Handles are small numbers from 5 up; at most 40 are open at once
@@ -199,6 +202,32 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 int identify(int handle, FileIdentity& identity);
+
+// A file rewritten whole through a replacement: the new contents go to a
+// file beside it, which takes its place only when complete, so the file
+// holds the old contents or the new ones, never a part.
+struct Replacement {
+  int handle = -1;          // the new contents are written here
+  std::string temporary;    // host path of the file beside the target
+  std::string target;       // host path of the file it replaces
+  uint32_t targetMode = 0;  // the permission bits the new file gets
+};
+// Starts replacing the file `path` (a file that need not exist yet). A
+// symbolic link in its place is followed, as a create would. The new file
+// lies in the target's folder under a name no entry there has: it is
+// created exclusively (nothing that stands there is opened or followed) and
+// readable by its owner only while it is written. The errors are a
+// create's: kPathNotFound for a folder that is missing, kAccessDenied for a
+// directory, a file the user may not write or a folder that takes no new
+// file, kTooManyOpenFiles.
+int beginReplacement(const std::string& path, Replacement& replacement);
+// Writes the new file out to the disk, gives it the old file's permission
+// bits (those of a normal create when there was none), closes it and puts
+// it in the target's place. On an error the new file is removed and the
+// target stays as it was.
+int finishReplacement(Replacement& replacement);
+// Closes and removes the new file; the target stays as it was.
+void abandonReplacement(Replacement& replacement);
 // A search of `path` with every attribute allowed finds an entry: a
 // directory counts, wildcards match, a path ending in a backslash does not.
 bool fileExists(const std::string& path);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr size_t kNameWidth = 8;
 constexpr size_t kExtensionWidth = 3;
-constexpr size_t kAliasStemWidth = 6;
+constexpr size_t kAliasLeadWidth = 2;
 
 char upperChar(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -38,9 +39,32 @@ std::string validPrefix(std::string_view text, size_t width) {
   return out;
 }
 
-// The alias of a name that is not an 8.3 name: its stem is what comes
-// before the last dot (the whole name when the only dot leads it, as in a
-// host dotfile), its extension what follows that dot.
+// Four hex digits that depend on the host name's bytes alone: the 32-bit
+// FNV-1a hash of the name folded to 16 bits.
+std::string nameHash(std::string_view hostName) {
+  uint32_t hash = 2166136261u;
+  for (char c : hostName) {
+    hash ^= static_cast<uint8_t>(c);
+    hash *= 16777619u;
+  }
+  const uint32_t folded = (hash >> 16) ^ (hash & 0xFFFFu);
+  static constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+  std::string digits(4, '0');
+  for (size_t i = 0; i < digits.size(); ++i) {
+    digits[i] = kHexDigits[(folded >> (12 - 4 * i)) & 0xFu];
+  }
+  return digits;
+}
+
+// The alias of a name that is not an 8.3 name: up to two characters of its
+// stem, the hash of the whole name, "~" and a number, and up to three
+// characters of its extension. The stem is what comes before the last dot
+// (the whole name when the only dot leads it, as in a host dotfile), the
+// extension what follows that dot. The number is 1 unless an earlier name
+// of the folder (or an 8.3 name there) already reads the same; only then
+// does it count on. Since the rest depends on the name alone, a name keeps
+// its alias when others come and go. A longer number leaves less room: the
+// stem characters go first, then hash digits.
 std::string aliasFor(std::string_view hostName, const std::set<std::string>& taken) {
   std::string_view stem = hostName;
   std::string_view extension;
@@ -49,14 +73,16 @@ std::string aliasFor(std::string_view hostName, const std::set<std::string>& tak
     stem = hostName.substr(0, lastDot);
     extension = hostName.substr(lastDot + 1);
   }
-  std::string base = validPrefix(stem, kAliasStemWidth);
-  if (base.empty()) base.push_back('_');
+  const std::string lead = validPrefix(stem, kAliasLeadWidth);
+  const std::string hash = nameHash(hostName);
   const std::string suffix = validPrefix(extension, kExtensionWidth);
   for (unsigned number = 1;; ++number) {
     const std::string digits = std::to_string(number);
     const size_t tailSize = digits.size() + 1;
     const size_t room = tailSize < kNameWidth ? kNameWidth - tailSize : 0;
-    std::string candidate = base.substr(0, std::min(base.size(), room));
+    const size_t hashSize = std::min(hash.size(), room);
+    std::string candidate = lead.substr(0, std::min(lead.size(), room - hashSize));
+    candidate += hash.substr(0, hashSize);
     candidate += '~';
     candidate += digits;
     if (!suffix.empty()) {

@@ -188,15 +188,21 @@ ConfigResult readConfigurationFile(const std::string& path, SettingsRecord& reco
 }
 
 int writeConfigurationFile(const std::string& path, const SettingsRecord& record) {
-  int handle = -1;
-  int error = dos::create(path, handle);
+  // The record goes to a new file beside the old one, which is replaced
+  // only once all of it is written: a full disk must not leave a short
+  // file that the next start would throw away with every setting.
+  dos::Replacement file;
+  int error = dos::beginReplacement(path, file);
   if (error != dos::kOk) return error;
   const auto data = encodeSettingsRecord(record);
   uint32_t written = 0;
-  error = dos::write(handle, data.data(), SettingsRecord::kSize, written);
-  const int closeError = dos::close(handle);
+  error = dos::write(file.handle, data.data(), SettingsRecord::kSize, written);
   if (error == dos::kOk && written < SettingsRecord::kSize) error = dos::kWriteFault;
-  return error != dos::kOk ? error : closeError;
+  if (error != dos::kOk) {
+    dos::abandonReplacement(file);
+    return error;
+  }
+  return dos::finishReplacement(file);
 }
 
 SettingsRecord& record() {

@@ -150,8 +150,10 @@ struct ConfigResult {
 
 // Reads the file at `path` whole. `record` changes only when it is Loaded.
 ConfigResult readConfigurationFile(const std::string& path, SettingsRecord& record);
-// Creates (or truncates) `path` and writes the record whole; answers a DOS
-// error code, kWriteFault when fewer than 1531 bytes could be written.
+// Writes the record whole to `path` through a new file beside it that
+// replaces the old one only when complete (keeping its permission bits), so
+// a failure leaves the old file as it was. Answers a DOS error code,
+// kWriteFault when fewer than 1531 bytes could be written.
 int writeConfigurationFile(const std::string& path, const SettingsRecord& record);
 
 // The module's state: the one settings record of the run, the working

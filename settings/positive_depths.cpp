@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "drawing/format.h"
 #include "platform/graphics.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
@@ -93,6 +94,8 @@ void AskPositiveDepths(std::array<float, 9>& depths) {
       if (depth > 0.0f) depth = -depth;
     }
     ui::ClearScreen(ui::DrawFrame);
+    // The frame comes with the counter at 0; it shows the drawing's count.
+    ui::ShowEntityCount(drawing::header().recordCount);
   }
   ui::MouseShow();
 }

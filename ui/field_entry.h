@@ -30,10 +30,12 @@ struct AcceptList {
   std::string_view characters;
 };
 
-// The punctuation DOS allows in file and directory names.
-inline constexpr std::string_view NameChars = ":.\\_^$`!#%&-{}()@'`";
+// The punctuation DOS allows in file and directory names, with the path
+// separators. The "~" of the short aliases the file lists show is taken
+// too, so that an alias can be typed as it is shown.
+inline constexpr std::string_view NameChars = ":.\\_^$`!#%&-{}()@'`~";
 // The same with the wildcards of file-name masks in front.
-inline constexpr std::string_view MaskChars = "*?:.\\_^$`!#%&-{}()@'`";
+inline constexpr std::string_view MaskChars = "*?:.\\_^$`!#%&-{}()@'`~";
 
 // The accept lists every caller uses.
 inline constexpr CharClasses NameClasses{.upcase = true, .letters = true, .digits = true};

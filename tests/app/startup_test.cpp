@@ -5,6 +5,7 @@
 // loaded or reported.
 #include "app/startup.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "app/main_loop.h"
 #include "app/working_files.h"
@@ -375,6 +377,37 @@ TEST_F(StartUpDeathTest, ConfigurationThatCannotBeCreatedIsFatal) {
   start("");
   EXPECT_EXIT(app::StartUp(), ::testing::ExitedWithCode(dos::kPathNotFound),
               "Ick! Runerror 3 at LoadOrCreateConfiguration\\.\n.*CWV\\.CFG: path not found\\.");
+}
+
+// A full disk when start-up saves a reset directory ends the program as
+// before, but CWV.CFG keeps every setting for the next start.
+TEST_F(StartUpDeathTest, AFullDiskWhileSavingAResetPathLeavesTheFileWhole) {
+  settings::SettingsRecord record = settings::recordFromDefaults(folderDos(), "");
+  record.pltPath.assign("C:\\NOPE1");
+  record.nciDefaults.toolDiameter = 0.125f;
+  const auto bytes = settings::encodeSettingsRecord(record);
+  writeHostFile(configHost(), Bytes(bytes.begin(), bytes.end()));
+  // A key for the bad-directory screen and one for the save's popup.
+  start("key a\nkey a\n");
+  EXPECT_EXIT(
+      {
+        // The disk takes 1024 bytes of any file.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited{};
+        getrlimit(RLIMIT_FSIZE, &limited);
+        limited.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &limited);
+        app::StartUp();
+      },
+      ::testing::ExitedWithCode(dos::kWriteFault),
+      "Ick! Runerror 29 at SaveDefaults\\.\n.*CWV\\.CFG: write fault \\(the disk may be "
+      "full\\)\\.");
+  EXPECT_EQ(readHostFile(configHost()), Bytes(bytes.begin(), bytes.end()));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"CWV.CFG"});
 }
 
 TEST_F(StartUpTest, ShutDownRestoresTheDirectoryAndRemovesTheUndoCopy) {

@@ -237,9 +237,10 @@ TEST(DrawingText, TextCarriesWhatTheTextFieldHoldsBeyondItsLength) {
 }
 
 TEST(DrawingText, HandWrittenTextGivesOnlyWhatItSays) {
-  // Items left out keep the default header's values; blank lines and
-  // comments are passed over; records are written as listed, not shaped
-  // into contours.
+  // Items left out keep the default header's values, but for a box, which
+  // the records give (here fullBox: the square's side and the origin, moved
+  // by the default offset of 1e-9); blank lines and comments are passed
+  // over; records are written as listed, not shaped into contours.
   const std::string text =
       "# a square's first side\n"
       "recordCount: 3\n"
@@ -254,6 +255,7 @@ TEST(DrawingText, HandWrittenTextGivesOnlyWhatItSays) {
   DrawingHeader header;
   header.recordCount = 3;
   header.drawnBox = {0, 0, 1, 0};
+  header.fullBox = {0, 0, 1, 1e-9f};
   header.nciBlock.toolDiameter = 0.25f;
   Bytes made;
   const drawing::TextConversion result = make(text, made);
@@ -372,7 +374,75 @@ TEST(DrawingText, MadeDrawingWhoseCountDisagreesIsWrittenWithAWarning) {
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(result.warnings, std::vector<std::string>{
                                  "recordCount is 0, but the text lists 1 point and arc records"});
-  EXPECT_EQ(made, join({headerBytes(drawing::DefaultHeader), tagged(PointRecord{})}));
+  // A move alone: nothing drawn, and fullBox from the origin to the move's
+  // point in drawing units.
+  DrawingHeader header;
+  header.drawnBox = drawing::EmptyBox1e35;
+  header.fullBox = {0, 0, 1e-9f, 1e-9f};
+  EXPECT_EQ(made, join({headerBytes(header), tagged(PointRecord{})}));
+}
+
+// A box the text leaves out comes from the records as a drawing's writer
+// widens it: drawnBox from the drawn records in file units, an arc by the
+// extremes it sweeps; fullBox from every record, moves too, in drawing
+// units and with the origin. A box that is given is written as given.
+TEST(DrawingText, BoxesLeftOutComeFromTheRecords) {
+  // A move, a cut, a counter-clockwise half circle over the top from
+  // (1, 0) to (-1, 0) about the origin, and a move far out.
+  const std::string records =
+      "records:\n"
+      "P 0 0 0\n"
+      "P 1 0 3\n"
+      "A 1 1 0 -1 0 0 0 3\n"
+      "P 5 5 0\n";
+  const std::string noMapping = "offsetX: 0\noffsetY: 0\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    drawing::ExtentsBox drawnBox;
+    drawing::ExtentsBox fullBox;
+  };
+  const Case cases[] = {
+      {"both boxes left out", noMapping + records, {-1, 0, 1, 1}, {-1, 0, 5, 5}},
+      {"fullBox maps through the scale and offset",
+       "scaleX: 2\noffsetX: 10\noffsetY: -3\n" + records,
+       {-1, 0, 1, 1},
+       {0, -3, 20, 2}},
+      {"a negative scale turns the box over",
+       "scaleX: -1\noffsetY: 0\noffsetX: 0\n" + records,
+       {-1, 0, 1, 1},
+       {-5, 0, 1, 5}},
+      {"an arc drawn as a move widens fullBox only",
+       noMapping + "records:\nP 0 0 0\nA 1 3 2 1 2 2 2 0\n",
+       drawing::EmptyBox1e35,
+       {0, 0, 3, 3}},
+      {"no records: nothing drawn, fullBox the origin",
+       noMapping + "records:\n",
+       drawing::EmptyBox1e35,
+       {0, 0, 0, 0}},
+      {"a given drawnBox stays",
+       noMapping + "drawnBox: 7 7 8 8\n" + records,
+       {7, 7, 8, 8},
+       {-1, 0, 5, 5}},
+      {"a given fullBox stays",
+       noMapping + "fullBox: 1 2 3 4\n" + records,
+       {-1, 0, 1, 1},
+       {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes made;
+    const drawing::TextConversion result = make(c.text, made);
+    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_GE(made.size(), DrawingHeader::kSize);
+    const DrawingHeader header = *drawing::decodeHeader(made);
+    EXPECT_EQ(header.drawnBox, c.drawnBox);
+    EXPECT_EQ(header.fullBox, c.fullBox);
+    // The records still follow the header as listed.
+    std::string dumped;
+    ASSERT_TRUE(dump(made, dumped).ok());
+    EXPECT_EQ(dumped.substr(dumped.find("records:")), c.text.substr(c.text.find("records:")));
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The HPGL import on real plot files (the corpus folder: gnuplot, GNU
+// The HPGL import on real plot files (tests/data/corpus: gnuplot, GNU
 // plotutils, pstoedit, fig2dev, Inkscape, AutoCAD, an MS-Windows driver and
 // a machine-made test file). Every file imports; the record counts, colours
 // and boxes are those the import rules give, counted independently of this
@@ -52,10 +52,7 @@ struct Imported {
 
 class HpglCorpusTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!std::filesystem::is_directory(CW_CORPUS)) GTEST_SKIP() << "no corpus at " << CW_CORPUS;
-    start();
-  }
+  void SetUp() override { start(); }
   void TearDown() override { testsupport::stopHeadless(); }
 
   void start() {

@@ -635,12 +635,12 @@ class CorpusConversionTest : public ConversionPassTest {
 };
 
 TEST_F(CorpusConversionTest, EveryPlotFileConvertsWithinTheTolerance) {
-  if (!std::filesystem::is_directory(CW_CORPUS)) GTEST_SKIP() << "no corpus at " << CW_CORPUS;
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(CW_CORPUS)) {
     if (entry.path().extension() == ".plt") names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
+  ASSERT_FALSE(names.empty()) << "no plot files in " << CW_CORPUS;
   int converted = 0;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);

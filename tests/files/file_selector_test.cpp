@@ -99,7 +99,8 @@ class FileSelectorTest : public ::testing::Test {
     makeFolder("PLOTS/SUB", {}, {"X.PLT"});
     makeFolder("DRAW", {}, {"PART1.CWV", "DOC.CWV"});
     makeFolder("POSTS", {}, {"MILL.PST"});
-    makeFolder("CNC.V2", {}, {"PART3.PLT", "PART3.CWV"});
+    makeFolder("CNC.V2", {"Old Plots"}, {"PART3.PLT", "PART3.CWV", "gp_sin_cos.plt"});
+    makeFolder("CNC.V2/Old Plots", {}, {"PART4.PLT"});
     std::vector<std::string> many;
     for (int i = 0; i < 110; ++i) many.push_back("F" + std::to_string(1000 + i) + ".PLT");
     makeFolder("BIG", {}, many);
@@ -257,6 +258,20 @@ TEST_F(SelectorSessions, TypedNames) {
        named("T:\\BIG\\F1105.PLT", "T:\\DRAW\\F1105", "F1105")},
       {"the other kinds only choose", SelectorKind::MergeDrawing, "type DOC\nkey enter\n",
        chosen("T:\\DRAW\\DOC.CWV")},
+  };
+  run(cases);
+}
+
+// The list shows host names that are not 8.3 names under their aliases;
+// the same aliases, "~" and all, can be typed for a file or a folder.
+TEST_F(SelectorSessions, AliasesCanBeTyped) {
+  const Case cases[] = {
+      {"a file's alias", SelectorKind::ImportPlot,
+       "key ctrl+y\ntype T:\\CNC.V2\\gp87e8~1\nkey enter\n",
+       named("T:\\CNC.V2\\GP87E8~1.PLT", "T:\\DRAW\\GP87E8~1", "GP87E8~1")},
+      {"a folder's alias on the way", SelectorKind::ImportPlot,
+       "key ctrl+y\ntype T:\\CNC.V2\\OL929A~1\\PART4\nkey enter\n",
+       named("T:\\CNC.V2\\OL929A~1\\PART4.PLT", "T:\\DRAW\\PART4", "PART4")},
   };
   run(cases);
 }

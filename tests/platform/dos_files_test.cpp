@@ -62,9 +62,9 @@ TEST_F(DosFilesTest, AliasesOpenTheHostFilesTheyStandFor) {
     const char* dosName;
   };
   const Case cases[] = {
-      {"Long File.text", "LONGFI~1.TEX"}, {"archive.tar.gz", "ARCHIV~1.GZ"},
-      {"my plan.plt", "MYPLAN~1.PLT"},    {"PART.CWV", "PART~1.CWV"},
-      {"Part.cwv", "PART~2.CWV"},         {"drawing.cwv", "DRAWING.CWV"},
+      {"Long File.text", "LOBB8F~1.TEX"}, {"archive.tar.gz", "ARB129~1.GZ"},
+      {"my plan.plt", "MYA257~1.PLT"},    {"PART.CWV", "PAD5BE~1.CWV"},
+      {"Part.cwv", "PA1A3F~1.CWV"},       {"drawing.cwv", "DRAWING.CWV"},
   };
   for (const Case& c : cases) makeFile(c.hostName, c.hostName);
   for (const Case& c : cases) {
@@ -74,8 +74,35 @@ TEST_F(DosFilesTest, AliasesOpenTheHostFilesTheyStandFor) {
     EXPECT_EQ(dos::hostPath(std::string("T:\\") + c.dosName), host(c.hostName));
   }
   EXPECT_EQ(search("T:\\*.*", 0),
-            (std::vector<std::string>{"ARCHIV~1.GZ", "DRAWING.CWV", "LONGFI~1.TEX", "MYPLAN~1.PLT",
-                                      "PART~1.CWV", "PART~2.CWV"}));
+            (std::vector<std::string>{"ARB129~1.GZ", "DRAWING.CWV", "LOBB8F~1.TEX", "MYA257~1.PLT",
+                                      "PA1A3F~1.CWV", "PAD5BE~1.CWV"}));
+}
+
+// A folder's alias stored in the settings must name the same folder at the
+// next start: names of the same first letters that come and go beside it
+// change neither the alias nor the host file it opens.
+TEST_F(DosFilesTest, AnAliasStaysWhenSiblingsComeAndGo) {
+  makeFile("longname1.txt", "one");
+  const std::string alias = dos::shortNameFor(scratch.path(), "longname1.txt");
+  EXPECT_EQ(alias, "LOC96F~1.TXT");
+  struct Step {
+    const char* name;
+    bool add;  // false: the sibling is removed
+  };
+  const Step steps[] = {
+      {"longname0.txt", true},  {"longname2.txt", true},  {"Long Name.txt", true},
+      {"longname0.txt", false}, {"Long Name.txt", false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.add ? "beside " : "without ") + step.name);
+    if (step.add) {
+      makeFile(step.name, step.name);
+    } else {
+      ASSERT_EQ(unlink(host(step.name).c_str()), 0);
+    }
+    EXPECT_EQ(dos::shortNameFor(scratch.path(), "longname1.txt"), alias);
+    EXPECT_EQ(readAll("T:\\" + alias), "one");
+  }
 }
 
 TEST_F(DosFilesTest, NamesMatchWithoutRegardToCase) {
@@ -140,10 +167,10 @@ TEST_F(DosSearchTest, PatternsAndAttributeMasks) {
       {"*.*",
        dos::kDirectory,
        {".", "..", "A.PLT", "AB.PLT", "ABC.PLT", "DIR.EXT", "NOTES.TXT", "README", "SUB"}},
-      {"*.*", dos::kHidden, {"A.PLT", "AB.PLT", "ABC.PLT", "HIDDEN~1", "NOTES.TXT", "README"}},
+      {"*.*", dos::kHidden, {"A.PLT", "AB.PLT", "ABC.PLT", "HIB6C2~1", "NOTES.TXT", "README"}},
       {"*.*", dos::kSystem, {"A.PLT", "AB.PLT", "ABC.PLT", "NOTES.TXT", "PIPE", "README"}},
       {"*.", dos::kDirectory, {".", "..", "README", "SUB"}},
-      {"*.", dos::kAnyFile, {".", "..", "CACHE~1", "HIDDEN~1", "PIPE", "README", "SUB"}},
+      {"*.", dos::kAnyFile, {".", "..", "CAB2DB~1", "HIB6C2~1", "PIPE", "README", "SUB"}},
       {"*.PLT", 0, {"A.PLT", "AB.PLT", "ABC.PLT"}},
       {"*.plt", 0, {"A.PLT", "AB.PLT", "ABC.PLT"}},
       {"A?.*", 0, {"A.PLT", "AB.PLT"}},
@@ -260,7 +287,7 @@ TEST_F(DosFilesTest, ChangeDirectoryFollowsDosRules) {
       {"T:\\NOPE", dos::kPathNotFound, "T:\\WORK"},
       {"FILE.TXT", dos::kPathNotFound, "T:\\WORK"},
       {"sub", dos::kOk, "T:\\WORK\\SUB"},
-      {"..\\..\\longfo~1", dos::kOk, "T:\\LONGFO~1"},
+      {"..\\..\\lo5f4a~1", dos::kOk, "T:\\LO5F4A~1"},
       {"\\work\\.\\sub\\..", dos::kOk, "T:\\WORK"},
       {"T:/WORK/SUB", dos::kOk, "T:\\WORK\\SUB"},
       {"", dos::kPathNotFound, "T:\\WORK\\SUB"},
@@ -329,7 +356,7 @@ TEST_F(DosFilesTest, HostAndDosPathsConvert) {
   EXPECT_EQ(dos::hostPath("C:\\"), "/");
   EXPECT_EQ(dos::hostPath("C:\\TMP"), "/tmp");
   EXPECT_EQ(dos::dosPathOf(host("WORK/notes.txt")), "T:\\WORK\\NOTES.TXT");
-  EXPECT_EQ(dos::dosPathOf(host("Long Folder")), "T:\\LONGFO~1");
+  EXPECT_EQ(dos::dosPathOf(host("Long Folder")), "T:\\LO5F4A~1");
   EXPECT_EQ(dos::dosPathOf(scratch.path() + "/WORK/../WORK/./"), "T:\\WORK");
   EXPECT_EQ(dos::dosPathOf(scratch.path()), "T:\\");
   EXPECT_EQ(dos::dosPathOf("/"), "C:\\");
@@ -681,7 +708,7 @@ TEST_F(DosFilesTest, FileExistsCountsDirectoriesAndHiddenFiles) {
     bool exists;
   };
   const Case cases[] = {
-      {"T:\\WORK", true},      {"T:\\PROFIL~1", true}, {"T:\\*.*", true},
+      {"T:\\WORK", true},      {"T:\\PR6839~1", true}, {"T:\\*.*", true},
       {"T:\\NOPE.TXT", false}, {"T:\\WORK\\", false},  {"T:\\", false},
   };
   for (const Case& c : cases) {

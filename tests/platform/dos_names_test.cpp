@@ -32,32 +32,35 @@ TEST(DosNames, HostNamesGetStableShortNames) {
        {"drawing.cwv"},
        {"drawing.cwv -> DRAWING.CWV"}},
       {"valid name without extension", {"README"}, {"README -> README"}},
-      {"long name", {"Long File.text"}, {"Long File.text -> LONGFI~1.TEX"}},
-      {"stem too long", {"ninechars"}, {"ninechars -> NINECH~1"}},
-      {"extension too long", {"notes.text"}, {"notes.text -> NOTES~1.TEX"}},
+      {"long name", {"Long File.text"}, {"Long File.text -> LOBB8F~1.TEX"}},
+      {"stem too long", {"ninechars"}, {"ninechars -> NI9A85~1"}},
+      {"extension too long", {"notes.text"}, {"notes.text -> NOE470~1.TEX"}},
       {"several dots: the last one starts the extension",
        {"archive.tar.gz"},
-       {"archive.tar.gz -> ARCHIV~1.GZ"}},
-      {"blanks are dropped", {"my plan.plt"}, {"my plan.plt -> MYPLAN~1.PLT"}},
+       {"archive.tar.gz -> ARB129~1.GZ"}},
+      {"blanks are dropped", {"my plan.plt"}, {"my plan.plt -> MYA257~1.PLT"}},
       {"refused characters are dropped",
        {"a+b.cwv", "x=y[1]"},
-       {"a+b.cwv -> AB~1.CWV", "x=y[1] -> XY1~1"}},
-      {"nothing valid left", {"+++"}, {"+++ -> _~1"}},
-      {"trailing dot", {"name."}, {"name. -> NAME~1"}},
-      {"host dotfile", {".bashrc"}, {".bashrc -> BASHRC~1"}},
-      {"case clash: both names get aliases in byte-wise order",
+       {"a+b.cwv -> AB31CD~1.CWV", "x=y[1] -> XY4CCD~1"}},
+      {"nothing valid left: the hash alone", {"+++"}, {"+++ -> 2216~1"}},
+      {"trailing dot", {"name."}, {"name. -> NAD83D~1"}},
+      {"host dotfile", {".bashrc"}, {".bashrc -> BA68CA~1"}},
+      {"case clash: both names get aliases of their own",
        {"Part.cwv", "PART.CWV"},
-       {"PART.CWV -> PART~1.CWV", "Part.cwv -> PART~2.CWV"}},
-      {"names sharing a base are numbered in host order",
+       {"PART.CWV -> PAD5BE~1.CWV", "Part.cwv -> PA1A3F~1.CWV"}},
+      {"names sharing their first letters differ by their hashes",
        {"report-2024.text", "report-2023.text"},
-       {"report-2023.text -> REPORT~1.TEX", "report-2024.text -> REPORT~2.TEX"}},
+       {"report-2023.text -> RE0307~1.TEX", "report-2024.text -> RE5211~1.TEX"}},
+      {"two names of the same alias: the later one counts on",
+       {"report-695.text", "report-3.text"},
+       {"report-3.text -> RE178A~1.TEX", "report-695.text -> RE178A~2.TEX"}},
       {"an alias never takes a real 8.3 name",
-       {"Long File.text", "LONGFI~1.TEX"},
-       {"LONGFI~1.TEX -> LONGFI~1.TEX", "Long File.text -> LONGFI~2.TEX"}},
+       {"Long File.text", "LOBB8F~1.TEX"},
+       {"LOBB8F~1.TEX -> LOBB8F~1.TEX", "Long File.text -> LOBB8F~2.TEX"}},
       {"an alias never takes a name in a case clash",
-       {"Long File.text", "LONGFI~1.TEX", "longfi~1.tex"},
-       {"LONGFI~1.TEX -> LONGFI~2.TEX", "Long File.text -> LONGFI~3.TEX",
-        "longfi~1.tex -> LONGFI~4.TEX"}},
+       {"Long File.text", "LOBB8F~1.TEX", "lobb8f~1.tex"},
+       {"LOBB8F~1.TEX -> LO8907~1.TEX", "Long File.text -> LOBB8F~2.TEX",
+        "lobb8f~1.tex -> LOE54B~1.TEX"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,14 +68,36 @@ TEST(DosNames, HostNamesGetStableShortNames) {
   }
 }
 
+// Ten names whose aliases all come out as LO449F~1.TXT: the tenth one
+// gives up a stem character for its number.
 TEST(DosNames, TenthAliasShortensTheStem) {
-  std::vector<std::string> hostNames;
-  for (char digit = '0'; digit <= '9'; ++digit) {
-    hostNames.push_back(std::string("longname") + digit + ".txt");
+  const std::vector<std::string> names = dosNamesOf(
+      {"longname107156.txt", "longname115321.txt", "longname148997.txt", "longname174178.txt",
+       "longname175231.txt", "longname178117.txt", "longname4695.txt", "longname77533.txt",
+       "longname83400.txt", "longname99403.txt"});
+  EXPECT_EQ(names.front(), "longname107156.txt -> LO449F~1.TXT");
+  EXPECT_EQ(names[8], "longname83400.txt -> LO449F~9.TXT");
+  EXPECT_EQ(names.back(), "longname99403.txt -> L449F~10.TXT");
+}
+
+// A name's alias is the same whichever names of the same first letters
+// stand beside it, so a folder stored in the settings names the same folder
+// at the next start.
+TEST(DosNames, AnAliasStaysWhileSiblingsComeAndGo) {
+  const std::vector<std::vector<std::string>> siblingSets = {
+      {},
+      {"longname0.txt"},
+      {"longname0.txt", "longname2.txt"},
+      {"longname2.txt", "LONGNAME.TXT", "longnam~1.txt"},
+      {"Long Folder", "longname1.text", "longname1"},
+  };
+  for (const std::vector<std::string>& siblings : siblingSets) {
+    SCOPED_TRACE(siblings.size());
+    std::vector<std::string> hostNames = siblings;
+    hostNames.push_back("longname1.txt");
+    const std::vector<std::string> names = dosNamesOf(hostNames);
+    EXPECT_NE(std::find(names.begin(), names.end(), "longname1.txt -> LOC96F~1.TXT"), names.end());
   }
-  const std::vector<std::string> names = dosNamesOf(hostNames);
-  EXPECT_EQ(names.front(), "longname0.txt -> LONGNA~1.TXT");
-  EXPECT_EQ(names.back(), "longname9.txt -> LONGN~10.TXT");
 }
 
 TEST(DosNames, PartsAreNormalizedAsDosDoes) {

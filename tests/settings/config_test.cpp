@@ -4,13 +4,19 @@
 #include "settings/config.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "drawing/format.h"
 #include "platform/dos_files.h"
@@ -462,6 +468,146 @@ TEST_F(ConfigFile, SavingTheDefaultsClearsSlotZeroAndWritesTheRecordWhole) {
                       });
   settings::setConfigPath(folder + "\\NOWHERE\\CWV.CFG");
   EXPECT_EQ(settings::writeDefaults(), dos::kPathNotFound);
+}
+
+// The names in the scratch folder, sorted.
+std::vector<std::string> namesIn(const std::string& hostFolder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(hostFolder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int modeOf(const std::string& hostPath) {
+  struct stat info {};
+  return lstat(hostPath.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+}
+
+// A disk that takes only 1024 bytes of the file: the save fails as a short
+// write, and the old file stays whole with its permission bits, so the
+// next start keeps every setting. Nothing is left beside it.
+TEST_F(ConfigFile, ASaveTheDiskCannotHoldLeavesTheOldFileWhole) {
+  const auto old = settings::encodeSettingsRecord(settings::recordFromDefaults("C:\\OLD", ""));
+  writeHostFile("CWV.CFG", Bytes(old.begin(), old.end()));
+  ASSERT_EQ(chmod(scratch.file("CWV.CFG").c_str(), 0640), 0);
+  settings::record() = settings::recordFromDefaults("C:\\NEW", "");
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 1024;
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const int error = settings::writeDefaults();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_EQ(error, dos::kWriteFault);
+  EXPECT_EQ(readHostFile("CWV.CFG"), Bytes(old.begin(), old.end()));
+  EXPECT_EQ(modeOf(scratch.file("CWV.CFG")), 0640);
+  EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"CWV.CFG"});
+}
+
+// Every save replaces the file whole: the new one keeps the old one's
+// permission bits (a new one gets those of a normal create), a link in
+// its place is written through, and names that already stand beside it
+// are neither opened nor followed.
+TEST_F(ConfigFile, ASaveReplacesTheFileWholeBesideIt) {
+  const mode_t savedMask = umask(022);
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::string savedAs;  // the host file that holds the saved record
+    int mode;
+    std::vector<std::string> names;  // the folder's names afterwards
+  };
+  const Case cases[] = {
+      {"a first file", [] {}, "CWV.CFG", 0644, {"CWV.CFG"}},
+      {"the old file's bits are kept",
+       [this] {
+         writeHostFile("CWV.CFG", Bytes(SettingsRecord::kSize, 7));
+         chmod(scratch.file("CWV.CFG").c_str(), 0604);
+       },
+       "CWV.CFG",
+       0604,
+       {"CWV.CFG"}},
+      {"a link is written through and stays a link",
+       [this] {
+         writeHostFile("REAL.CFG", Bytes(SettingsRecord::kSize, 7));
+         chmod(scratch.file("REAL.CFG").c_str(), 0600);
+         symlink("REAL.CFG", scratch.file("CWV.CFG").c_str());
+       },
+       "REAL.CFG",
+       0600,
+       {"CWV.CFG", "REAL.CFG"}},
+      {"names beside it are passed over",
+       [this] {
+         writeHostFile("~NEW0000.TMP", {1, 2, 3});
+         writeHostFile("VICTIM", {4, 5, 6});
+         symlink("VICTIM", scratch.file("~NEW0001.TMP").c_str());
+       },
+       "CWV.CFG",
+       0644,
+       {"CWV.CFG", "VICTIM", "~NEW0000.TMP", "~NEW0001.TMP"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : namesIn(scratch.path())) {
+      std::filesystem::remove(scratch.file(name));
+    }
+    c.prepare();
+    settings::record() = settings::recordFromDefaults("C:\\SAVED", "");
+    ASSERT_EQ(settings::writeDefaults(), dos::kOk);
+    const auto expected = settings::encodeSettingsRecord(settings::record());
+    EXPECT_EQ(readHostFile(c.savedAs), Bytes(expected.begin(), expected.end()));
+    EXPECT_EQ(modeOf(scratch.file(c.savedAs)), c.mode);
+    EXPECT_EQ(namesIn(scratch.path()), c.names);
+  }
+  EXPECT_EQ(readHostFile("~NEW0000.TMP"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(readHostFile("VICTIM"), (Bytes{4, 5, 6}));
+  umask(savedMask);
+}
+
+// The errors are those a create of the file gives; the old file and the
+// folder stay as they were.
+TEST_F(ConfigFile, ASaveThatCannotStartChangesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::string path;
+    int error;
+  };
+  const Case cases[] = {
+      {"a folder on the way is missing", [] {}, "\\NOWHERE\\CWV.CFG", dos::kPathNotFound},
+      {"a directory of the name",
+       [this] { std::filesystem::create_directory(scratch.file("CWV.CFG")); }, "\\CWV.CFG",
+       dos::kAccessDenied},
+      {"a link into a folder that does not exist",
+       [this] { symlink("/nonexistent-cw-folder/CWV.CFG", scratch.file("CWV.CFG").c_str()); },
+       "\\CWV.CFG", dos::kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : namesIn(scratch.path())) {
+      std::filesystem::remove(scratch.file(name));
+    }
+    c.prepare();
+    const std::vector<std::string> before = namesIn(scratch.path());
+    settings::setConfigPath(folder + c.path);
+    EXPECT_EQ(settings::writeDefaults(), c.error);
+    EXPECT_EQ(namesIn(scratch.path()), before);
+  }
+  // A file the user may not write is refused as a create refuses it (root
+  // may write any file).
+  if (geteuid() != 0) {
+    writeHostFile("CWV.CFG", Bytes(SettingsRecord::kSize, 7));
+    chmod(scratch.file("CWV.CFG").c_str(), 0444);
+    settings::setConfigPath(configPath);
+    EXPECT_EQ(settings::writeDefaults(), dos::kAccessDenied);
+    EXPECT_EQ(readHostFile("CWV.CFG"), Bytes(SettingsRecord::kSize, 7));
+  }
 }
 
 TEST_F(ConfigFile, BadDirectoriesAreReplacedAndSavedOneByOne) {

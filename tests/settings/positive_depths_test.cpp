@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "drawing/format.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
@@ -17,6 +18,7 @@
 #include "support/screen_shot.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
+#include "ui/main_screen.h"
 #include "ui/popup.h"
 
 namespace {
@@ -103,6 +105,27 @@ TEST_F(PositiveDepthsTest, OneColourIsNamedAndYMakesItNegative) {
   EXPECT_EQ(shotPixel(picture, kLeft + 100, kTop + 17), gfx::LIGHTGRAY);
   // The popup's bottom edge.
   EXPECT_EQ(shotPixel(picture, kLeft + 100, 97), gfx::LIGHTGRAY);
+}
+
+// The frame that Y redraws comes with the entity counter at 0; afterwards
+// the counter shows the drawing's count again. No leaves the screen alone.
+TEST_F(PositiveDepthsTest, TheCounterShowsTheDrawingsCountAfterTheAnswer) {
+  for (const char* answer : {"y", "n"}) {
+    SCOPED_TRACE(answer);
+    start(std::string("key ") + answer);
+    ui::initMainScreen();
+    drawing::init();
+    drawing::header().recordCount = 4321;
+    ui::DrawMainScreen();
+    ui::ShowEntityCount(4321);
+    std::array<float, 9> depths{};
+    depths[2] = 0.5f;
+    ask(depths);
+    const int x = gfx::maxX() - 149;
+    EXPECT_TRUE(testsupport::textShown(x, 3, "   entities:", gfx::WHITE));
+    EXPECT_TRUE(testsupport::textShown(x + 14 * 8, 3, "4321", gfx::LIGHTCYAN));
+    testsupport::stopHeadless();
+  }
 }
 
 TEST_F(PositiveDepthsTest, SeveralColoursAreListed) {
