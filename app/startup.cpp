@@ -94,6 +94,20 @@ void saveDefaultsAtStartUp() {
   }
 }
 
+// Each configured directory that cannot be made current gets its screen, is
+// replaced by the start directory and is saved at once, so that the next
+// start does not find it again. The current directory is left where the
+// last test put it.
+void CheckConfiguredPaths() {
+  for (int index = 0; index < settings::ConfiguredDirectoryCount; ++index) {
+    std::string path;
+    if (settings::TestConfiguredDirectory(index, path)) continue;
+    ShowBadPath(path);
+    settings::ResetConfiguredDirectory(index, state.startDirectory);
+    saveDefaultsAtStartUp();
+  }
+}
+
 // The configuration, read when it exists, created otherwise. A wrong size
 // answers false.
 bool loadConfiguration() {
@@ -108,7 +122,7 @@ bool loadConfiguration() {
       ShowBadConfiguration(result);
       return false;
     }
-    settings::CheckConfiguredPaths(state.startDirectory, ShowBadPath, saveDefaultsAtStartUp);
+    CheckConfiguredPaths();
     dos::changeDirectory(state.startDirectory);
   }
   ui::MouseHide();

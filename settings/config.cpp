@@ -239,17 +239,16 @@ ConfigResult LoadOrCreateConfiguration(const std::string& startDirectory) {
           state.record.versionText.str()};
 }
 
-void CheckConfiguredPaths(const std::string& startDirectory,
-                          const std::function<void(const std::string&)>& showBadPath,
-                          const std::function<void()>& saveDefaults) {
-  for (const DirectoryField& directory : kDirectories) {
-    bytes::Text<80>& stored = state.record.*directory.stored;
-    const std::string path = stored.str();
-    if (dos::changeDirectory(directoryToTest(path, directory.temporary)) == dos::kOk) continue;
-    showBadPath(path);
-    stored.assign(directory.temporary ? startDirectory + "\\" : startDirectory);
-    saveDefaults();
-  }
+bool TestConfiguredDirectory(int index, std::string& path) {
+  const DirectoryField& directory = kDirectories.at(static_cast<std::size_t>(index));
+  path = (state.record.*directory.stored).str();
+  return dos::changeDirectory(directoryToTest(path, directory.temporary)) == dos::kOk;
+}
+
+void ResetConfiguredDirectory(int index, const std::string& startDirectory) {
+  const DirectoryField& directory = kDirectories.at(static_cast<std::size_t>(index));
+  (state.record.*directory.stored)
+      .assign(directory.temporary ? startDirectory + "\\" : startDirectory);
 }
 
 int writeDefaults() {

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -173,16 +172,17 @@ void setConfigPath(const std::string& path);
 // FileError (the caller ends the program through the fatal-error exit).
 ConfigResult LoadOrCreateConfiguration(const std::string& startDirectory);
 
-// Tests the record's six directories in the order plot, NCI, drawing, NC,
-// post, temporary by making each the current directory (the temporary one
-// without one trailing backslash, unless it is a three-character drive
-// root). For each that fails: `showBadPath` gets the failing text, the
-// field becomes `startDirectory` (with a backslash for the temporary one)
-// and `saveDefaults` runs. The current directory is left where the last
-// test put it; start-up changes back to `startDirectory`.
-void CheckConfiguredPaths(const std::string& startDirectory,
-                          const std::function<void(const std::string&)>& showBadPath,
-                          const std::function<void()>& saveDefaults);
+// The record's six directories, in the order start-up tests them: plot,
+// NCI, drawing, NC, post, temporary.
+inline constexpr int ConfiguredDirectoryCount = 6;
+// Makes directory `index` of the record the current directory (the
+// temporary one without one trailing backslash, unless it is a
+// three-character drive root) and answers whether that worked. `path`
+// receives the directory's text as stored.
+bool TestConfiguredDirectory(int index, std::string& path);
+// Directory `index` of the record becomes `startDirectory` (with a
+// backslash for the temporary one).
+void ResetConfiguredDirectory(int index, const std::string& startDirectory);
 
 // The file half of "Save changes as defaults": slot 0 of the default depth
 // and feedrate tables becomes 0.0 and record() is written whole to

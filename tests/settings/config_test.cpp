@@ -610,7 +610,7 @@ TEST_F(ConfigFile, ASaveThatCannotStartChangesNothing) {
   }
 }
 
-TEST_F(ConfigFile, BadDirectoriesAreReplacedAndSavedOneByOne) {
+TEST_F(ConfigFile, BadDirectoriesAreFoundAndReplacedByTheStartDirectory) {
   ASSERT_EQ(dos::makeDirectory(folder + "\\PLT"), dos::kOk);
   SettingsRecord& record = settings::record();
   record = settings::recordFromDefaults(folder + "\\PLT", "");
@@ -618,19 +618,23 @@ TEST_F(ConfigFile, BadDirectoriesAreReplacedAndSavedOneByOne) {
   record.ncPath = folder + "\\NC";  // never made
   record.tempPath = folder + "\\PLT\\";
 
-  std::vector<std::string> reported;
-  std::vector<std::string> saves;
-  settings::CheckConfiguredPaths(
-      "C:\\START", [&](const std::string& path) { reported.push_back(path); },
-      [&] {
-        saves.push_back(settings::record().nciPath.str() + " " + settings::record().ncPath.str());
-      });
-  // NCI is tested before NC; each bad one is replaced, then saved.
-  EXPECT_EQ(reported, (std::vector<std::string>{folder + "\\GONE", folder + "\\NC"}));
-  EXPECT_EQ(saves,
-            (std::vector<std::string>{"C:\\START " + folder + "\\NC", "C:\\START C:\\START"}));
+  // Plot, NCI, drawing, NC, post, temporary.
+  const std::vector<std::string> stored = {folder + "\\PLT", folder + "\\GONE", folder + "\\PLT",
+                                           folder + "\\NC",  folder + "\\PLT",  folder + "\\PLT\\"};
+  const std::vector<bool> good = {true, false, true, false, true, true};
+  ASSERT_EQ(settings::ConfiguredDirectoryCount, static_cast<int>(stored.size()));
+  for (int index = 0; index < settings::ConfiguredDirectoryCount; ++index) {
+    SCOPED_TRACE(index);
+    std::string path;
+    EXPECT_EQ(settings::TestConfiguredDirectory(index, path), good[index]);
+    EXPECT_EQ(path, stored[index]);
+  }
+  settings::ResetConfiguredDirectory(1, "C:\\START");
+  settings::ResetConfiguredDirectory(5, "C:\\START");
+  EXPECT_EQ(record.nciPath.str(), "C:\\START");
+  EXPECT_EQ(record.tempPath.str(), "C:\\START\\");
+  EXPECT_EQ(record.ncPath.str(), folder + "\\NC");
   EXPECT_EQ(record.pltPath.str(), folder + "\\PLT");
-  EXPECT_EQ(record.tempPath.str(), folder + "\\PLT\\");
 }
 
 TEST_F(ConfigFile, TemporaryDirectoryIsTestedWithoutOneTrailingBackslash) {
@@ -650,11 +654,9 @@ TEST_F(ConfigFile, TemporaryDirectoryIsTestedWithoutOneTrailingBackslash) {
     SCOPED_TRACE(c.name);
     settings::record() = settings::recordFromDefaults(folder, "");
     settings::record().tempPath = c.tempPath;
-    int reports = 0;
-    settings::CheckConfiguredPaths(
-        "C:\\START", [&](const std::string&) { ++reports; }, [] {});
-    EXPECT_EQ(reports, c.good ? 0 : 1);
-    EXPECT_EQ(settings::record().tempPath.str(), c.good ? c.tempPath : "C:\\START\\");
+    std::string path;
+    EXPECT_EQ(settings::TestConfiguredDirectory(5, path), c.good);
+    EXPECT_EQ(path, c.tempPath);
   }
 }
 
