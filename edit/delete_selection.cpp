@@ -141,7 +141,8 @@ bool deletePass(const SelectionRegion& region) {
   return input.status() != drawing::StreamStatus::Aborted;
 }
 
-// Colours deleted whole are no longer in use.
+// Colours deleted whole are no longer in use. Set in the header the new
+// drawing is written with.
 void updateColoursInUse(const SelectionRegion& region) {
   auto& used = drawing::header().colourUsed;
   if (region.kind == SelectionKind::All) {
@@ -149,8 +150,6 @@ void updateColoursInUse(const SelectionRegion& region) {
   } else if (region.kind == SelectionKind::Colour) {
     used[region.colour] = 0;
   }
-  app::WriteHeader();
-  ui::ClearScreen(ui::DrawFrame);
 }
 
 void deleteInRegion(const SelectionRegion& region) {
@@ -176,7 +175,8 @@ void deleteInRegion(const SelectionRegion& region) {
     app::undoState() = app::UndoState::Nothing;
     return;
   }
-  if (acceptEditPass(ArcsConverted::No) == dos::kOk) updateColoursInUse(region);
+  updateColoursInUse(region);
+  if (acceptEditPass(ArcsConverted::No) == dos::kOk) ui::ClearScreen(ui::DrawFrame);
 }
 
 void wholeScreenViewport() {

@@ -141,38 +141,42 @@ bool beginEditPass() {
   return true;
 }
 
-int acceptEditPass(ArcsConverted arcs, float arcTolerance) {
+int replaceDrawingByWorkingFile() {
   drawing::DrawingStream& output = editOutput();
   editInput().close();
-  drawing::DrawingHeader& header = drawing::header();
-  header.pointCount = output.pointsWritten();
-  header.arcCount = output.arcsWritten();
-  header.recordCount = header.pointCount + header.arcCount;
   output.close();
   // A working file that could not be written whole must not replace the
   // drawing.
   int error = output.status() == drawing::StreamStatus::Ok ? dos::kOk : dos::kWriteFault;
-
-  if (arcs == ArcsConverted::Yes) {
-    header.hasArcs = 1;
-    header.arcTolerance = arcTolerance;
-  }
-  drawing::rebuildFullBox(header);
-
   // The new header goes into the copy that takes the drawing's place, so
   // the drawing has its new records and their header in one step, or
   // neither.
   const std::string working = workingFile();
   if (error == dos::kOk) {
-    error = app::CopyFile(working, app::drawingFilePath(), dos::Create::Normal, &header);
+    error = app::CopyFile(working, app::drawingFilePath(), dos::Create::Normal, &drawing::header());
   }
-  app::DeleteFile(working);
   if (error != dos::kOk) {
+    app::DeleteFile(working);
     app::ReadHeader();
     wholeScreenViewport();
     app::ShowFailure(kNotReplaced, error);
-    return error;
   }
+  return error;
+}
+
+int acceptEditPass(ArcsConverted arcs, float arcTolerance) {
+  const drawing::DrawingStream& output = editOutput();
+  drawing::DrawingHeader& header = drawing::header();
+  header.pointCount = output.pointsWritten();
+  header.arcCount = output.arcsWritten();
+  header.recordCount = header.pointCount + header.arcCount;
+  if (arcs == ArcsConverted::Yes) {
+    header.hasArcs = 1;
+    header.arcTolerance = arcTolerance;
+  }
+  drawing::rebuildFullBox(header);
+  if (const int error = replaceDrawingByWorkingFile(); error != dos::kOk) return error;
+  app::DeleteFile(workingFile());
 
   ui::ShowEntityCount(header.recordCount);
   wholeScreenViewport();

@@ -56,6 +56,15 @@ enum class ArcsConverted : uint8_t { No, Yes };
 // message says what failed.
 int acceptEditPass(ArcsConverted arcs = ArcsConverted::No, float arcTolerance = 0.0f);
 
+// The replace at the heart of acceptEditPass, for passes that end in their
+// own way: both streams closed and the finished working file, with the
+// working header in place of its first one, put in the drawing's place in
+// one step. The working file stays. On an error (the working file not
+// written whole, the copy failed) the drawing is left as it was, the working
+// file deleted, the working header read back from the drawing and a message
+// says what failed. Answers the DOS error code.
+int replaceDrawingByWorkingFile();
+
 // What the screen gets after a pass is thrown away.
 enum class AfterAbandon : uint8_t { Keep, Redraw };
 

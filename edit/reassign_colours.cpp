@@ -217,15 +217,12 @@ bool copyHeaderAcross() {
   return editInput().status() == drawing::StreamStatus::Ok;
 }
 
-// The finished working file, with the header of the new counts in place of
-// its first one, put in the drawing's place in one step. The working file
-// stays in the temporary directory. Answers the DOS error code; on an error
-// the drawing is left as it was, the working header read back from it and
-// the user told what failed.
-int replaceDrawing() {
+// The new counts and colours in use go into the header that the working
+// file takes the drawing's place with (see edit::replaceDrawingByWorkingFile).
+// The new colour is in use now; a colour recoloured whole is not.
+int replaceDrawing(const SelectionRegion& region, uint8_t newColour) {
   drawing::DrawingStream& output = editOutput();
   output.finish();
-  editInput().close();
   drawing::DrawingHeader& header = drawing::header();
   header.arcCount = output.arcsWritten();
   header.pointCount = output.pointsWritten();
@@ -234,24 +231,6 @@ int replaceDrawing() {
   header.scaleY = 1.0f;
   header.offsetX = 0.0f;
   header.offsetY = 0.0f;
-  output.close();
-  const std::string working = app::workingFilePath(app::EditFileName);
-  int error = output.status() == drawing::StreamStatus::Ok ? dos::kOk : dos::kWriteFault;
-  if (error == dos::kOk) {
-    error = app::CopyFile(working, app::drawingFilePath(), dos::Create::Normal, &header);
-  }
-  if (error != dos::kOk) {
-    app::DeleteFile(working);
-    app::ReadHeader();
-    app::ShowFailure("The drawing could not be replaced:", error);
-    return error;
-  }
-  return dos::kOk;
-}
-
-// The new colour is in use now; a colour recoloured whole is not.
-void updateColoursInUse(const SelectionRegion& region, uint8_t newColour) {
-  drawing::DrawingHeader& header = drawing::header();
   auto& used = header.colourUsed;
   if (region.kind == SelectionKind::All) {
     for (int colour = kFirstColour; colour <= kLastColour; ++colour) {
@@ -261,9 +240,7 @@ void updateColoursInUse(const SelectionRegion& region, uint8_t newColour) {
     used[region.colour] = 0;
   }
   used[newColour] = 1;
-  app::WriteHeader();
-  ui::ClearScreen(ui::DrawFrame);
-  ui::ShowEntityCount(header.recordCount);
+  return replaceDrawingByWorkingFile();
 }
 
 void recolourInRegion(const SelectionRegion& region, uint8_t newColour) {
@@ -294,7 +271,10 @@ void recolourInRegion(const SelectionRegion& region, uint8_t newColour) {
     app::undoState() = app::UndoState::Nothing;
     return;
   }
-  if (replaceDrawing() == dos::kOk) updateColoursInUse(region, newColour);
+  if (replaceDrawing(region, newColour) == dos::kOk) {
+    ui::ClearScreen(ui::DrawFrame);
+    ui::ShowEntityCount(header.recordCount);
+  }
 }
 
 }  // namespace
