@@ -25,6 +25,7 @@
 #include "platform/png.h"
 #include "settings/config.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "support/screen_shot.h"
 #include "ui/field_entry.h"
 #include "ui/input.h"
@@ -108,18 +109,8 @@ class FileSelectorTest : public ::testing::Test {
   void TearDown() override { testsupport::stopHeadless(); }
 
   void start(const std::string& script) {
-    ASSERT_TRUE(testsupport::startHeadless(script));
+    ASSERT_TRUE(testsupport::startProgramSession(script));  // VGA, 640 x 480
     ASSERT_TRUE(dos::mapDrive('T', folder_.path()));
-    gfx::initGraph();  // VGA, 640 x 480
-    ui::initInput();
-    ui::initPopups();
-    ui::initFieldEntry();
-    ui::initMainScreen();
-    app::initWorkingFiles();
-    app::initMainLoop();
-    files::initFileSelector();
-    ui::initOverlays();
-    ui::MouseInit();
     settings::WorkingSettings& working = settings::working();
     working = settings::WorkingSettings{};
     working.pltPath = "T:\\PLOTS";
