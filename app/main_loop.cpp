@@ -17,6 +17,9 @@
 #include "edit/modify_menu.h"
 #include "files/file_menu.h"
 #include "platform/graphics.h"
+#include "settings/default_menu.h"
+#include "tools/other_menu.h"
+#include "transform/transform_menu.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
@@ -24,6 +27,8 @@
 #include "view/pan.h"
 #include "view/projection.h"
 #include "view/redraw.h"
+#include "view/screen_menu.h"
+#include "view/tool_picture.h"
 #include "view/view_state.h"
 #include "view/zoom.h"
 
@@ -82,9 +87,7 @@ void takeRelease() {
     if (ui::ClickIn(area.x1, area.y1, rightEdge(area.x2), area.y2, area.code)) return;
   }
   const ClickArea& name = kProductNameArea;
-  if (ui::ClickIn(name.x1, name.y1, name.x2, name.y2, ui::KEY_NONE)) {
-    // The about box (ShowAbout) of the Default settings menu's module.
-  }
+  if (ui::ClickIn(name.x1, name.y1, name.x2, name.y2, ui::KEY_NONE)) settings::ShowAbout();
   ui::SidePanelClick();
 }
 
@@ -133,7 +136,8 @@ void dispatchMenuBarKey() {
   const bool loaded = state.drawingLoaded;
   if (key.code == ui::KEY_EXTENDED) {
     if (key.scan == kScanF8 && loaded) {
-      // The isometric preset view, with the Screen item pressed.
+      runMenuBarCommand(
+          'S', [] { view::setPresetView(view::PresetView::Isometric); }, MenuBarAfter::Keep);
     }
     return;
   }
@@ -150,13 +154,13 @@ void dispatchMenuBarKey() {
       if (state.drawingLoaded) view::windowFromArea();
       break;
     case 'D':
-      // The Default settings menu, with the menu-bar pattern only.
+      runMenuBarCommand('D', settings::OpenDefaultSettings, MenuBarAfter::Keep);
       break;
     case 'T':
       if (!loaded) {
         ui::RefusalBeep();
       } else {
-        // The Transform menu, with the menu-bar pattern and DrawMenuBar.
+        runMenuBarCommand('T', transform::TransformMenu, MenuBarAfter::Redraw);
       }
       break;
     case 'U':
@@ -167,16 +171,16 @@ void dispatchMenuBarKey() {
       }
       break;
     case '@':
-      // The mouse orientation of the projected view.
+      view::mouseOrientation();
       break;
     case '!':
-      // The isometric preset view.
+      view::setPresetView(view::PresetView::Isometric);
       break;
     case '#':
-      // The side preset view.
+      view::setPresetView(view::PresetView::Side);
       break;
     case '$':
-      // The turning tool picture at the centre of the drawing area.
+      view::flashTool((gfx::maxX() - 81) / 2, (gfx::maxY() - 21) / 2, true);
       break;
     default:
       break;
@@ -243,9 +247,7 @@ void DispatchViewKey() {
       }
       return;
     case 'S':
-      if (loaded) {
-        // The Screen menu, with the menu-bar pattern.
-      }
+      if (loaded) runMenuBarCommand('S', view::ScreenMenu, MenuBarAfter::Keep);
       return;
     case ui::KEY_GREY:
       if (!loaded) {
@@ -279,7 +281,7 @@ void MainLoop() {
       takeRelease();
     }
     if (ui::currentKey().code == 'O') {
-      // The Other menu, with its menu-bar item pressed.
+      runMenuBarCommand('O', tools::OpenOtherMenu, MenuBarAfter::Keep);
     }
     DispatchViewKey();
     dispatchMenuBarKey();

@@ -3,7 +3,8 @@
 
 namespace view {
 
-void flashTool(int /*x*/, int /*y*/) {}
+// FIXME: the picture is not built yet.
+void flashTool(int /*x*/, int /*y*/, bool /*wait*/) {}
 
 void prepareToolImage(int /*radiusPx*/) {}
 
