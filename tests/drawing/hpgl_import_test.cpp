@@ -558,13 +558,13 @@ TEST_F(HpglImportTest, FailuresLeaveNothingBehind) {
 // stays, a file holding the first temporary name included.
 TEST_F(HpglImportTest, TheNewDrawingReplacesTheOneBeforeWhenWhole) {
   std::ofstream(scratch.file("OUT.CWV"), std::ios::binary) << "a drawing made before";
-  std::ofstream(scratch.file("CWVI0000.$$$"), std::ios::binary) << "someone's";
+  std::ofstream(scratch.file("~NEW0000.TMP"), std::ios::binary) << "someone's";
   const Imported imported = importText("SP1;PD1000,2000;");
   ASSERT_TRUE(imported.result.drawingLoaded);
   EXPECT_EQ(imported.records, (std::vector<Rec>{{0, 0, 1}, {1, 2, 1}, {0, 0, 1}}));
   EXPECT_EQ(imported.header, drawing::header());
-  EXPECT_EQ(readHostFile(scratch.file("CWVI0000.$$$")), "someone's");
-  EXPECT_EQ(scratchNames(), (std::vector<std::string>{"CWVI0000.$$$", "IN.PLT", "OUT.CWV"}));
+  EXPECT_EQ(readHostFile(scratch.file("~NEW0000.TMP")), "someone's");
+  EXPECT_EQ(scratchNames(), (std::vector<std::string>{"IN.PLT", "OUT.CWV", "~NEW0000.TMP"}));
 }
 
 // The new drawing keeps the permissions of the drawing it replaces; one

@@ -185,6 +185,33 @@ TEST_F(FileStreamTest, PrivateFilesAndTheDestructorFlushes) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// A stream on a handle opened elsewhere, the new file of a replacement
+// here: it reads and writes that file from its start, and its close
+// writes what is buffered but leaves the handle to its owner.
+TEST_F(FileStreamTest, AStreamOnAHandleLeavesItOpen) {
+  makeFile("PART.CWV", "old");
+  dos::Replacement replacement;
+  ASSERT_EQ(dos::beginReplacement("T:\\PART.CWV", replacement), dos::kOk);
+  uint32_t written = 0;
+  ASSERT_EQ(dos::write(replacement.handle, "xyz", 3, written), dos::kOk);
+  {
+    dos::FileStream stream;
+    ASSERT_EQ(stream.open(replacement.handle, 4), dos::kOk);
+    EXPECT_EQ(readText(stream, 2), "xy");
+    ASSERT_EQ(stream.write("the new contents", 16), dos::kOk);
+    EXPECT_EQ(stream.close(), dos::kOk);
+    EXPECT_FALSE(stream.isOpen());
+  }
+  EXPECT_EQ(hostContents("PART.CWV"), "old");
+  ASSERT_EQ(dos::write(replacement.handle, ".", 1, written), dos::kOk) << "still open";
+  ASSERT_EQ(dos::finishReplacement(replacement), dos::kOk);
+  EXPECT_EQ(hostContents("PART.CWV"), "xythe new contents.");
+
+  dos::FileStream stream;
+  EXPECT_EQ(stream.open(replacement.handle, 4), dos::kInvalidHandle);
+  EXPECT_FALSE(stream.isOpen());
+}
+
 // Long runs of writes fill the buffer again and again, and each full
 // buffer is written while the next one fills: reads, seeks, sizes and
 // truncation in between must still see the file as written, byte for byte.
