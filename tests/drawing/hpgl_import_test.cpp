@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,7 +17,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "app/main_loop.h"
 #include "drawing/format.h"
@@ -27,6 +25,7 @@
 #include "platform/graphics.h"
 #include "platform/memory.h"
 #include "settings/config.h"
+#include "support/file_size_limit.h"
 #include "support/headless_session.h"
 #include "support/screen_pixels.h"
 #include "support/screen_text.h"
@@ -612,15 +611,10 @@ TEST_F(HpglImportTest, AFailedWriteLeavesTheDrawingBefore) {
     if (drawingBefore) std::ofstream(scratch.file("OUT.CWV"), std::ios::binary) << old;
     // The host refuses to grow any file past 4000 bytes, as a full disk
     // would; the drawing needs about 20000.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit limited = saved;
-    limited.rlim_cur = 4000;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const ImportResult result = drawing::ImportPlotFile("T:\\IN.PLT", "T:\\OUT");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    const ImportResult result = [] {
+      const testsupport::FileSizeLimit limit(4000);
+      return drawing::ImportPlotFile("T:\\IN.PLT", "T:\\OUT");
+    }();
     EXPECT_EQ(result.status, ImportStatus::WriteFailed);
     EXPECT_FALSE(result.drawingLoaded);
     EXPECT_FALSE(app::drawingLoaded());

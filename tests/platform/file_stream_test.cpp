@@ -3,14 +3,13 @@
 // the buffer size.
 #include "platform/file_stream.h"
 
-#include <csignal>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "support/file_size_limit.h"
 #include "support/scratch_drive.h"
 
 namespace {
@@ -285,12 +284,6 @@ TEST_F(FileStreamTest, ABufferWrittenBehindIsInTheFileForWhatFollows) {
 // reaches the file, sticky from then on.
 TEST_F(FileStreamTest, AFullDiskShowsAfterTheBufferWrittenBehind) {
   const uint32_t bufferSize = 2 * dos::FileStream::kWriteBehindBytes;
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit limited = saved;
-  limited.rlim_cur = 3 * bufferSize + 100;
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   struct Outcome {
     int firstError = dos::kOk;
     uint32_t bytesWhenSeen = 0;
@@ -298,6 +291,7 @@ TEST_F(FileStreamTest, AFullDiskShowsAfterTheBufferWrittenBehind) {
     int status = dos::kOk;
   } outcome;
   {
+    const testsupport::FileSizeLimit limit(3 * bufferSize + 100);
     dos::FileStream stream;
     ASSERT_EQ(stream.open("T:\\FULL.BIN", dos::FileStream::Mode::Create, bufferSize), dos::kOk);
     stream.writeBehind();
@@ -312,8 +306,6 @@ TEST_F(FileStreamTest, AFullDiskShowsAfterTheBufferWrittenBehind) {
     outcome.status = stream.status();
     outcome.closed = stream.close();
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
   EXPECT_EQ(outcome.firstError, dos::kWriteFault);
   // The fourth buffer takes the bytes past the limit; its fault shows when
   // the fifth is full, or sooner.
