@@ -27,6 +27,7 @@
 #include "settings/config.h"
 #include "support/file_size_limit.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "support/screen_pixels.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
@@ -70,16 +71,8 @@ class HpglImportTest : public ::testing::Test {
   void start(const std::string& script = "") {
     testsupport::stopHeadless();
     ASSERT_FALSE(scratch.path().empty());
-    ASSERT_TRUE(testsupport::startHeadless(script));
+    ASSERT_TRUE(testsupport::startProgramSession(script));
     ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
-    gfx::initGraph();  // VGA, 640 x 480
-    ui::initInput();
-    settings::init();
-    drawing::init();
-    drawing::initStream();
-    drawing::initHpglImport();
-    view::initViewState();
-    app::initMainLoop();
   }
 
   void writePlotFile(std::string_view bytes) const {
