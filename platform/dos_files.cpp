@@ -792,8 +792,8 @@ int erase(const std::string& path) {
 
 namespace {
 
-// The two names of a rename, resolved and checked as DOS checks them: an existing file, and a valid
-// new name on the same drive.
+// The two names of a rename, resolved and checked as DOS checks them: an
+// existing file, and a valid new name on the same drive.
 int resolveMove(const std::string& from, const std::string& to, Resolved& source,
                 Resolved& target) {
   if (resolve(from, LastPart::Path, Missing::Fail, source) != kOk) return kPathNotFound;

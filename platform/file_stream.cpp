@@ -107,7 +107,8 @@ int FileStream::open(const std::string& path, Mode mode, uint32_t bufferSize) {
     status_ = error;
     return error;
   }
-  begin(handle, mode != Mode::Read, true, bufferSize);
+  begin(handle, mode == Mode::Read ? Access::Read : Access::ReadWrite, HandleOwner::Stream,
+        bufferSize);
   return kOk;
 }
 
@@ -118,11 +119,11 @@ int FileStream::open(int handle, uint32_t bufferSize) {
     status_ = kInvalidHandle;
     return kInvalidHandle;
   }
-  begin(handle, true, false, bufferSize);
+  begin(handle, Access::ReadWrite, HandleOwner::Caller, bufferSize);
   return kOk;
 }
 
-void FileStream::begin(int handle, bool writable, bool ownsHandle, uint32_t bufferSize) {
+void FileStream::begin(int handle, Access access, HandleOwner owner, uint32_t bufferSize) {
   status_ = kOk;
   bufferStart_ = 0;
   bufferFill_ = 0;
@@ -132,8 +133,8 @@ void FileStream::begin(int handle, bool writable, bool ownsHandle, uint32_t buff
   dirtyEnd_ = 0;
   writeBehindWanted_ = false;
   handle_ = handle;
-  ownsHandle_ = ownsHandle;
-  writable_ = writable;
+  owner_ = owner;
+  writable_ = access != Access::Read;
   buffer_.assign(std::max<uint32_t>(bufferSize, 1), 0);
 }
 
@@ -148,12 +149,12 @@ int FileStream::close() {
     behind_.reset();
   }
   writeBehindWanted_ = false;
-  if (ownsHandle_) {
+  if (owner_ == HandleOwner::Stream) {
     const int closed = dos::close(handle_);
     if (result == kOk) result = closed;
   }
   handle_ = -1;
-  ownsHandle_ = false;
+  owner_ = HandleOwner::Stream;
   writable_ = false;
   buffer_ = std::vector<uint8_t>();
   bufferStart_ = 0;

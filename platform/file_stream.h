@@ -131,15 +131,17 @@ class FileStream {
   // Waits for the worker's write, if one is under way, and takes its error.
   int settle();
   int fail(int error);  // keeps the first error as the status
+  // Who closes the file: the stream, or whoever handed its handle in.
+  enum class HandleOwner : uint8_t { Stream, Caller };
   // Starts afresh on the open `handle`.
-  void begin(int handle, bool writable, bool ownsHandle, uint32_t bufferSize);
+  void begin(int handle, Access access, HandleOwner owner, uint32_t bufferSize);
 
   struct WriteBehind;
   bool writeBehindWanted_ = false;
   std::unique_ptr<WriteBehind> behind_;  // once a buffer has been written behind
 
   int handle_ = -1;
-  bool ownsHandle_ = false;  // close() closes the file too
+  HandleOwner owner_ = HandleOwner::Stream;
   bool writable_ = false;
   std::vector<uint8_t> buffer_;
   int64_t bufferStart_ = 0;  // file position of buffer_[0]

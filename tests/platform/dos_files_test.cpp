@@ -1,6 +1,6 @@
 // The DOS file services on a scratch host folder mapped as drive T: names
-// and aliases, searches, drives and directories, files, free space and the
-// environment.
+// and aliases, searches, drives and directories, files and their
+// replacement whole, free space and the environment.
 #include "platform/dos_files.h"
 
 #include <algorithm>
