@@ -246,36 +246,30 @@ CopyBuffers copyBufferBytes(int32_t largestFreeBlock) {
 
 int ReplaceFile(int source, const std::string& destination, dos::Create kind,
                 const drawing::DrawingHeader* header, dos::FileIdentity* made) {
-  if (const int error = dos::checkReplaceable(destination, kind); error != dos::kOk) {
+  dos::Replacement out;
+  if (const int error = dos::beginReplacement(destination, out, kind); error != dos::kOk) {
     return error;
   }
   const CopyBuffers buffers = copyBufferBytes(memory::maxAvail());
   const auto sourceBytes = static_cast<int32_t>(buffers.sourceBytes);
   const auto destinationBytes = static_cast<int32_t>(buffers.destinationBytes);
-  if (!memory::claim(sourceBytes)) return kNotEnoughMemory;
-  if (!memory::claim(destinationBytes)) {
+  int error = kNotEnoughMemory;
+  if (memory::claim(sourceBytes)) {
+    if (memory::claim(destinationBytes)) {
+      const int64_t start =
+          header != nullptr ? static_cast<int64_t>(drawing::DrawingHeader::kSize) : 0;
+      error = copyInto(source, start, out.handle, buffers, header);
+      // Finishing keeps the file's bytes and time, so this is its identity.
+      if (error == dos::kOk && made != nullptr) error = dos::identify(out.handle, *made);
+      memory::release(destinationBytes);
+    }
     memory::release(sourceBytes);
-    return kNotEnoughMemory;
   }
-  std::string temporary;
-  int out = -1;
-  int error = dos::createBeside(destination, temporary, out);
-  if (error == dos::kOk) {
-    const int64_t start =
-        header != nullptr ? static_cast<int64_t>(drawing::DrawingHeader::kSize) : 0;
-    error = copyInto(source, start, out, buffers, header);
-    if (error == dos::kOk) error = dos::takePermissions(out, destination, kind);
-    // On the disk before it takes the name, so that no crash can leave the
-    // name on a file whose bytes never arrived.
-    if (error == dos::kOk) error = dos::commit(out);
-    if (error == dos::kOk && made != nullptr) error = dos::identify(out, *made);
-    dos::close(out);
+  if (error != dos::kOk) {
+    dos::abandonReplacement(out);
+    return error;
   }
-  memory::release(destinationBytes);
-  memory::release(sourceBytes);
-  if (error == dos::kOk) error = dos::replace(temporary, destination);
-  if (error != dos::kOk && !temporary.empty()) dos::erase(temporary);
-  return error;
+  return dos::finishReplacement(out);
 }
 
 int CopyFile(const std::string& source, const std::string& destination, dos::Create kind,

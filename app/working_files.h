@@ -93,7 +93,8 @@ int CopyFile(const std::string& source, const std::string& destination,
 // happens meanwhile, the destination is the old file or the new one, whole,
 // and on any failure the old one, with the copy removed. A destination that
 // may not be written (a read-only file, a directory; for Private a link)
-// is refused. Buffers as copyBufferBytes says. `made`, when given,
+// is refused; for Normal a link is written through (see
+// dos::beginReplacement). Buffers as copyBufferBytes says. `made`, when given,
 // receives the identity of the new file. Answers the DOS error code.
 int ReplaceFile(int source, const std::string& destination, dos::Create kind,
                 const drawing::DrawingHeader* header = nullptr, dos::FileIdentity* made = nullptr);

@@ -7,7 +7,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -439,65 +438,40 @@ class NewDrawingFile {
   NewDrawingFile& operator=(const NewDrawingFile&) = delete;
   ~NewDrawingFile() { discard(); }
 
-  // Creates the file in the folder of `drawingFileName` under the first of
-  // the temporary names that nothing holds yet.
-  int create(const std::string& drawingFileName, uint32_t bufferBytes) {
-    const std::size_t cut = drawingFileName.find_last_of("\\:");
-    const std::string folder =
-        cut == std::string::npos ? std::string() : drawingFileName.substr(0, cut + 1);
-    int error = dos::kFileExists;
-    for (int number = 0; number < kTemporaryNames && error == dos::kFileExists; ++number) {
-      name_ = folder + temporaryName(number);
-      error = stream_.open(name_, dos::FileStream::Mode::CreateNew, bufferBytes);
-    }
-    if (error != dos::kOk) name_.clear();
-    return error;
+  // Makes the new file beside `drawingFileName`. Fails as a create of the
+  // drawing would: for a missing folder, a read-only file or a directory of
+  // the name.
+  int begin(const std::string& drawingFileName) {
+    return dos::beginReplacement(drawingFileName, replacement_, dos::Create::Normal);
   }
 
+  // The stream the new file is written through, with buffers of
+  // `bufferBytes`.
+  int openStream(uint32_t bufferBytes) { return stream_.open(replacement_.handle, bufferBytes); }
   dos::FileStream& stream() { return stream_; }
 
-  // The closed, complete file written out to the disk and moved over
-  // `drawingFileName` in one step.
-  int putInPlaceOf(const std::string& drawingFileName) {
-    int handle = -1;
-    if (const int error = dos::open(name_, dos::Access::Read, handle); error != dos::kOk) {
-      return error;
+  // The complete file, its stream closed, written out to the disk and put
+  // in the drawing's place in one step, with the permissions of the
+  // drawing there or those of a plain create when there is none.
+  int putInPlace() {
+    if (stream_.isOpen()) {
+      if (const int error = stream_.close(); error != dos::kOk) {
+        discard();
+        return error;
+      }
     }
-    // The new drawing takes the permissions of the one it replaces, or
-    // those of a plain create when there is none.
-    int committed = dos::takePermissions(handle, drawingFileName, dos::Create::Normal);
-    if (committed == dos::kOk) committed = dos::commit(handle);
-    dos::close(handle);
-    if (committed != dos::kOk) return committed;
-    if (const int error = dos::replace(name_, drawingFileName); error != dos::kOk) return error;
-    name_.clear();
-    return dos::kOk;
+    return dos::finishReplacement(replacement_);
   }
 
   void discard() {
     if (stream_.isOpen()) stream_.close();
-    if (!name_.empty()) dos::erase(name_);
-    name_.clear();
+    dos::abandonReplacement(replacement_);
   }
 
  private:
-  // CWVI0000.$$$ and on: names the program's own files never take.
-  static constexpr int kTemporaryNames = 256;
-  static std::string temporaryName(int number) {
-    char text[16];
-    std::snprintf(text, sizeof text, "CWVI%04X.$$$", static_cast<unsigned>(number));
-    return text;
-  }
-
+  dos::Replacement replacement_;
   dos::FileStream stream_;
-  std::string name_;  // the file made, until it is put in place or removed
 };
-
-// A file of the drawing's name that the import could not write over, as a
-// create would not: a read-only file, or a directory.
-bool cannotReplace(const std::string& drawingFileName) {
-  return dos::checkReplaceable(drawingFileName, dos::Create::Normal) == dos::kAccessDenied;
-}
 
 // The progress bar counts in 32 bits: a plot file beyond that is counted in
 // units of 2^shift bytes.
@@ -554,7 +528,8 @@ ImportResult ImportPlotFile(const std::string& plotFileName, const std::string& 
     result.status = ImportStatus::DrawingIsPlotFile;
     return result;
   }
-  if (cannotReplace(drawingFileName)) {
+  NewDrawingFile newDrawing;
+  if (newDrawing.begin(drawingFileName) != dos::kOk) {
     result.status = ImportStatus::DrawingNotCreated;
     return result;
   }
@@ -568,8 +543,7 @@ ImportResult ImportPlotFile(const std::string& plotFileName, const std::string& 
     result.status = ImportStatus::PlotFileUnreadable;
     return result;
   }
-  NewDrawingFile newDrawing;
-  if (newDrawing.create(drawingFileName, buffers.bytes()) != dos::kOk) {
+  if (newDrawing.openStream(buffers.bytes()) != dos::kOk) {
     result.status = ImportStatus::DrawingNotCreated;
     return result;
   }
@@ -628,7 +602,7 @@ ImportResult ImportPlotFile(const std::string& plotFileName, const std::string& 
   // all) is nothing to draw: no drawing, as when the drawing cannot be
   // written or take its name.
   const bool madeDrawing = status != ImportStatus::WriteFailed && written > 1;
-  if (madeDrawing && newDrawing.putInPlaceOf(drawingFileName) != dos::kOk) {
+  if (madeDrawing && newDrawing.putInPlace() != dos::kOk) {
     status = ImportStatus::WriteFailed;
   }
 

@@ -51,7 +51,6 @@ struct State {
   char currentDrive = 'C';
   std::array<int, kMaxOpenFiles> hostFiles = noOpenFiles();  // host descriptor of each handle
   std::vector<std::string> arguments;
-  uint32_t uniqueCounter = 0;  // mixed into the names createBeside tries
 };
 State state;
 
@@ -695,91 +694,6 @@ int create(const std::string& path, int& handle, Create kind) {
   return adopt(descriptor, slot, handle);
 }
 
-int createNew(const std::string& path, int& handle) {
-  handle = -1;
-  Resolved resolved;
-  if (resolve(path, LastPart::Path, Missing::Fail, resolved) != kOk) return kPathNotFound;
-  if (resolved.name.empty()) return kAccessDenied;
-  if (resolved.trailingSeparator || !resolved.validName) return kPathNotFound;
-  // A name that some entry already answers to, in any case, is taken.
-  if (resolved.exists) return kFileExists;
-  const int slot = freeSlot();
-  if (slot < 0) return kTooManyOpenFiles;
-  // O_EXCL refuses whatever is there, a link included, and makes the test
-  // and the creation one step.
-  const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  const int descriptor = ::open(resolvedHostPath(resolved).c_str(), flags, 0600);
-  if (descriptor < 0) {
-    return errno == EEXIST ? kFileExists : errorFromErrno(errno, kPathNotFound);
-  }
-  return adopt(descriptor, slot, handle);
-}
-
-int createBeside(const std::string& besidePath, std::string& created, int& handle) {
-  handle = -1;
-  created.clear();
-  Resolved beside;
-  if (resolve(besidePath, LastPart::Path, Missing::Fail, beside) != kOk) return kPathNotFound;
-  if (beside.name.empty() || beside.trailingSeparator) return kPathNotFound;
-  const std::string dosFolder = besidePath.substr(0, besidePath.find_last_of("\\/:") + 1);
-  constexpr int kTries = 64;
-  for (int attempt = 0; attempt < kTries; ++attempt) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    // Any six hex digits do; these differ from run to run and try to try.
-    uint32_t mixed = static_cast<uint32_t>(now.tv_nsec) ^ (static_cast<uint32_t>(getpid()) << 8) ^
-                     (++state.uniqueCounter * 2654435761u);
-    mixed ^= mixed >> 15;
-    char name[16];
-    std::snprintf(name, sizeof name, "CW%06X.$$$", static_cast<unsigned>(mixed & 0xFFFFFF));
-    const std::string path = dosFolder + name;
-    const int error = createNew(path, handle);
-    if (error == kFileExists) continue;
-    if (error == kOk) created = path;
-    return error;
-  }
-  return kAccessDenied;
-}
-
-int checkReplaceable(const std::string& path, Create kind) {
-  Resolved resolved;
-  if (resolve(path, LastPart::Path, Missing::Fail, resolved) != kOk) return kPathNotFound;
-  if (resolved.name.empty()) return kAccessDenied;
-  if (resolved.trailingSeparator || !resolved.validName) return kPathNotFound;
-  if (!resolved.exists) return kOk;
-  const std::string target = resolvedHostPath(resolved);
-  struct stat info {};
-  if (lstat(target.c_str(), &info) != 0) return errorFromErrno(errno, kFileNotFound);
-  if (S_ISLNK(info.st_mode)) {
-    if (kind == Create::Private) return kAccessDenied;
-    if (stat(target.c_str(), &info) != 0) return kOk;  // a dangling link: nothing to keep
-  }
-  if (!S_ISREG(info.st_mode)) return kAccessDenied;
-  if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return kAccessDenied;
-  return kOk;
-}
-
-int takePermissions(int handle, const std::string& path, Create kind) {
-  const int descriptor = hostFile(handle);
-  if (descriptor < 0) return kInvalidHandle;
-  mode_t mode = 0600;
-  if (kind == Create::Normal) {
-    Resolved resolved;
-    struct stat info {};
-    if (resolve(path, LastPart::Path, Missing::Fail, resolved) == kOk && resolved.exists &&
-        stat(resolvedHostPath(resolved).c_str(), &info) == 0) {
-      mode = info.st_mode & 07777;
-    } else {
-      // What a create gives a new file: 0666 less the umask, which can only
-      // be read by setting it.
-      const mode_t mask = umask(0);
-      umask(mask);
-      mode = 0666 & ~mask;
-    }
-  }
-  return fchmod(descriptor, mode) == 0 ? kOk : kAccessDenied;
-}
-
 int close(int handle) {
   const int descriptor = hostFile(handle);
   if (descriptor < 0) return kInvalidHandle;
@@ -878,8 +792,8 @@ int erase(const std::string& path) {
 
 namespace {
 
-// The two names of a rename or replace, resolved and checked as DOS checks
-// them: an existing file, and a valid new name on the same drive.
+// The two names of a rename, resolved and checked as DOS checks them: an
+// existing file, and a valid new name on the same drive.
 int resolveMove(const std::string& from, const std::string& to, Resolved& source,
                 Resolved& target) {
   if (resolve(from, LastPart::Path, Missing::Fail, source) != kOk) return kPathNotFound;
@@ -905,27 +819,6 @@ int rename(const std::string& from, const std::string& to) {
   return kOk;
 }
 
-int replace(const std::string& from, const std::string& to) {
-  Resolved source;
-  Resolved target;
-  if (const int error = resolveMove(from, to, source, target); error != kOk) return error;
-  const std::string targetPath = resolvedHostPath(target);
-  if (target.exists && isDirectory(targetPath)) return kAccessDenied;
-  // The host's rename swaps the name over atomically; the folder is then
-  // written out so the new name itself survives a power cut.
-  if (::rename(resolvedHostPath(source).c_str(), targetPath.c_str()) != 0) {
-    return errorFromErrno(errno, kFileNotFound);
-  }
-  syncFolderOf(targetPath);
-  return kOk;
-}
-
-int commit(int handle) {
-  const int descriptor = hostFile(handle);
-  if (descriptor < 0) return kInvalidHandle;
-  return ::fsync(descriptor) == 0 ? kOk : kWriteFault;
-}
-
 int identify(int handle, FileIdentity& identity) {
   const int descriptor = hostFile(handle);
   if (descriptor < 0) return kInvalidHandle;
@@ -939,26 +832,29 @@ int identify(int handle, FileIdentity& identity) {
   return kOk;
 }
 
-int beginReplacement(const std::string& path, Replacement& replacement) {
+int beginReplacement(const std::string& path, Replacement& replacement, Create kind) {
   replacement = Replacement{};
   Resolved resolved;
   if (resolve(path, LastPart::Path, Missing::Fail, resolved) != kOk) return kPathNotFound;
   if (resolved.name.empty()) return kAccessDenied;
   if (resolved.trailingSeparator || !resolved.validName) return kPathNotFound;
-  std::string target;
-  if (const int error = followLinks(resolvedHostPath(resolved), target); error != kOk) {
+  std::string target = resolvedHostPath(resolved);
+  struct stat info {};
+  if (kind == Create::Private) {
+    // A working file is never reached through a link someone put there.
+    if (lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return kAccessDenied;
+  } else if (const int error = followLinks(resolvedHostPath(resolved), target); error != kOk) {
     return error;
   }
-  uint32_t mode = 0;
-  struct stat info {};
+  uint32_t mode = 0600;
   if (stat(target.c_str(), &info) == 0) {
     // A create would refuse these too: a directory, a pipe or device, a
     // file the user may not write.
     if (!S_ISREG(info.st_mode)) return kAccessDenied;
     if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return kAccessDenied;
-    mode = info.st_mode & 07777;
+    if (kind == Create::Normal) mode = info.st_mode & 07777;
   } else if (errno == ENOENT) {
-    mode = 0666 & ~currentUmask();
+    if (kind == Create::Normal) mode = 0666 & ~currentUmask();
   } else {
     return errorFromErrno(errno, kPathNotFound);
   }
@@ -967,7 +863,12 @@ int beginReplacement(const std::string& path, Replacement& replacement) {
   const int slot = freeSlot();
   if (slot < 0) return kTooManyOpenFiles;
   for (unsigned number = 0; number < kReplacementNames; ++number) {
-    const std::string temporary = names::joinHost(folder, replacementName(number));
+    const std::string name = replacementName(number);
+    // A name that some entry already answers to, in any case, is taken.
+    if (std::string taken; names::findHostName(folder, name, taken)) continue;
+    const std::string temporary = names::joinHost(folder, name);
+    // O_EXCL refuses whatever holds the name, a link included, and makes
+    // the test and the creation one step.
     const int descriptor = ::open(
         temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (descriptor < 0) {
@@ -979,7 +880,7 @@ int beginReplacement(const std::string& path, Replacement& replacement) {
       return error;
     }
     replacement.temporary = temporary;
-    replacement.target = target;
+    replacement.target = std::move(target);
     replacement.targetMode = mode;
     return kOk;
   }
@@ -988,31 +889,32 @@ int beginReplacement(const std::string& path, Replacement& replacement) {
 
 int finishReplacement(Replacement& replacement) {
   const int descriptor = hostFile(replacement.handle);
-  if (descriptor < 0) {
-    abandonReplacement(replacement);
-    return kInvalidHandle;
-  }
-  int error = ::fsync(descriptor) == 0 ? kOk : kWriteFault;
+  int error = descriptor < 0 ? kInvalidHandle : kOk;
+  // The bits before the sync, so that it writes them out with the bytes.
   if (error == kOk && ::fchmod(descriptor, static_cast<mode_t>(replacement.targetMode)) != 0) {
     error = kAccessDenied;
   }
-  close(replacement.handle);
+  // On the disk before it takes the name, so that no crash can leave the
+  // name on a file whose bytes never arrived.
+  if (error == kOk && ::fsync(descriptor) != 0) error = kWriteFault;
+  if (descriptor >= 0) close(replacement.handle);
   replacement.handle = -1;
   if (error == kOk && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
     error = errorFromErrno(errno, kPathNotFound);
   }
-  if (error != kOk) {
+  if (error == kOk) {
+    syncFolderOf(replacement.target);
+  } else if (!replacement.temporary.empty()) {
     ::unlink(replacement.temporary.c_str());
-    return error;
   }
-  syncFolderOf(replacement.target);
-  return kOk;
+  replacement = Replacement{};
+  return error;
 }
 
 void abandonReplacement(Replacement& replacement) {
-  if (replacement.handle >= 0) close(replacement.handle);
-  replacement.handle = -1;
+  if (hostFile(replacement.handle) >= 0) close(replacement.handle);
   if (!replacement.temporary.empty()) ::unlink(replacement.temporary.c_str());
+  replacement = Replacement{};
 }
 
 bool fileExists(const std::string& path) {

@@ -145,27 +145,6 @@ int open(const std::string& path, Access access, int& handle, Links links = Link
 // place is refused (kAccessDenied) rather than followed.
 enum class Create : uint8_t { Normal, Private };
 int create(const std::string& path, int& handle, Create kind = Create::Normal);
-// Creates a new file for reading and writing, readable by its owner only
-// (0600), only when nothing of the name exists yet: an existing file,
-// directory or symbolic link (even a dangling one) answers kFileExists and
-// is left alone. For a file written beside another under a temporary name.
-int createNew(const std::string& path, int& handle);
-// Creates a new file for reading and writing in the folder that holds
-// `besidePath`, under a name that nothing in that folder has (CW, six hex
-// digits and the extension $$$): made exclusively, so never an existing
-// file and never through a link, and readable by its owner only. `created`
-// receives its DOS path. For a file written beside another and then put in
-// its place with replace().
-int createBeside(const std::string& besidePath, std::string& created, int& handle);
-// Whether replace() may put a file in the place of `path` as a write to it
-// would be allowed: kOk when nothing is there or a plain file the user may
-// write; kAccessDenied for a directory or another kind of entry, for a file
-// the user may not write, and for Create::Private for a symbolic link.
-int checkReplaceable(const std::string& path, Create kind);
-// Gives the open file `handle` the permissions it is to have in the place
-// of `path`: those of the file there now, or, when there is none, those a
-// create of `kind` gives a new file.
-int takePermissions(int handle, const std::string& path, Create kind);
 int close(int handle);
 // Reads up to `count` bytes; `got` receives how many arrived (0 at the end).
 int read(int handle, void* buffer, uint32_t count, uint32_t& got);
@@ -183,14 +162,6 @@ int erase(const std::string& path);
 // Moves within one drive; an existing target or another drive answers
 // kAccessDenied.
 int rename(const std::string& from, const std::string& to);
-// Puts the file `from` in the place of the file `to` in one step (same
-// drive): whatever happens meanwhile, even a power cut, `to` names either
-// the old file or the new one, whole. A directory at `to` answers
-// kAccessDenied.
-int replace(const std::string& from, const std::string& to);
-// Writes what the system still holds of an open file to the disk (the DOS
-// "commit file" service).
-int commit(int handle);
 // What tells one file from another and a file from itself after a change:
 // the same file, unchanged, keeps it; a file made or written in its place
 // since does not.
@@ -204,29 +175,42 @@ struct FileIdentity {
 int identify(int handle, FileIdentity& identity);
 
 // A file rewritten whole through a replacement: the new contents go to a
-// file beside it, which takes its place only when complete, so the file
-// holds the old contents or the new ones, never a part.
+// file beside it, which takes its place only when complete, so that
+// whatever happens meanwhile, even a power cut, the file holds the old
+// contents or the new ones, never a part.
 struct Replacement {
   int handle = -1;          // the new contents are written here
   std::string temporary;    // host path of the file beside the target
   std::string target;       // host path of the file it replaces
   uint32_t targetMode = 0;  // the permission bits the new file gets
 };
-// Starts replacing the file `path` (a file that need not exist yet). A
-// symbolic link in its place is followed, as a create would. The new file
-// lies in the target's folder under a name no entry there has: it is
-// created exclusively (nothing that stands there is opened or followed) and
-// readable by its owner only while it is written. The errors are a
-// create's: kPathNotFound for a folder that is missing, kAccessDenied for a
-// directory, a file the user may not write or a folder that takes no new
-// file, kTooManyOpenFiles.
-int beginReplacement(const std::string& path, Replacement& replacement);
-// Writes the new file out to the disk, gives it the old file's permission
-// bits (those of a normal create when there was none), closes it and puts
-// it in the target's place. On an error the new file is removed and the
-// target stays as it was.
+// Starts replacing the file `path` (a file that need not exist yet) with
+// the contents written to `replacement.handle`. The new file lies in the
+// target's folder under the first name of ~NEW0000.TMP, ~NEW0001.TMP and
+// on that no entry there has: it is created exclusively (nothing that
+// stands there is opened or followed) and readable by its owner only while
+// it is written. The kind says what it takes the place of and with which
+// permission bits:
+// - Normal: a symbolic link in its place is followed, as a create would,
+//   so the file it points at gets the new contents and the link stays; the
+//   new file keeps the old one's bits, or those of a normal create.
+// - Private (the program's working files): a symbolic link in its place is
+//   refused (kAccessDenied), and the new file stays readable by its owner
+//   only (0600).
+// The errors are a create's: kPathNotFound for a folder that is missing,
+// kAccessDenied for a directory or another entry that is not a plain file,
+// a file the user may not write or a folder that takes no new file,
+// kTooManyOpenFiles. Nothing is made on an error.
+int beginReplacement(const std::string& path, Replacement& replacement,
+                     Create kind = Create::Normal);
+// Gives the new file its permission bits, writes it out to the disk,
+// closes it and puts it in the target's place in one step; the folder is
+// then written out too, so the new name survives a power cut. On an error
+// the new file is removed and the target stays as it was. Either way the
+// replacement is over (`replacement` is emptied).
 int finishReplacement(Replacement& replacement);
-// Closes and removes the new file; the target stays as it was.
+// Closes and removes the new file; the target stays as it was. Does
+// nothing for a replacement that is over or never began.
 void abandonReplacement(Replacement& replacement);
 // A search of `path` with every attribute allowed finds an entry: a
 // directory counts, wildcards match, a path ending in a backslash does not.

@@ -87,14 +87,6 @@ FileStream::~FileStream() {
 
 int FileStream::open(const std::string& path, Mode mode, uint32_t bufferSize) {
   if (isOpen()) close();
-  status_ = kOk;
-  bufferStart_ = 0;
-  bufferFill_ = 0;
-  cursor_ = 0;
-  dirty_ = false;
-  dirtyStart_ = 0;
-  dirtyEnd_ = 0;
-  writeBehindWanted_ = false;
   int handle = -1;
   int error = kOk;
   switch (mode) {
@@ -110,18 +102,40 @@ int FileStream::open(const std::string& path, Mode mode, uint32_t bufferSize) {
     case Mode::CreatePrivate:
       error = dos::create(path, handle, Create::Private);
       break;
-    case Mode::CreateNew:
-      error = dos::createNew(path, handle);
-      break;
   }
   if (error != kOk) {
     status_ = error;
     return error;
   }
-  handle_ = handle;
-  writable_ = mode != Mode::Read;
-  buffer_.assign(std::max<uint32_t>(bufferSize, 1), 0);
+  begin(handle, mode == Mode::Read ? Access::Read : Access::ReadWrite, HandleOwner::Stream,
+        bufferSize);
   return kOk;
+}
+
+int FileStream::open(int handle, uint32_t bufferSize) {
+  if (isOpen()) close();
+  int64_t size = 0;
+  if (dos::fileSize(handle, size) != kOk) {
+    status_ = kInvalidHandle;
+    return kInvalidHandle;
+  }
+  begin(handle, Access::ReadWrite, HandleOwner::Caller, bufferSize);
+  return kOk;
+}
+
+void FileStream::begin(int handle, Access access, HandleOwner owner, uint32_t bufferSize) {
+  status_ = kOk;
+  bufferStart_ = 0;
+  bufferFill_ = 0;
+  cursor_ = 0;
+  dirty_ = false;
+  dirtyStart_ = 0;
+  dirtyEnd_ = 0;
+  writeBehindWanted_ = false;
+  handle_ = handle;
+  owner_ = owner;
+  writable_ = access != Access::Read;
+  buffer_.assign(std::max<uint32_t>(bufferSize, 1), 0);
 }
 
 int FileStream::close() {
@@ -135,9 +149,12 @@ int FileStream::close() {
     behind_.reset();
   }
   writeBehindWanted_ = false;
-  const int closed = dos::close(handle_);
-  if (result == kOk) result = closed;
+  if (owner_ == HandleOwner::Stream) {
+    const int closed = dos::close(handle_);
+    if (result == kOk) result = closed;
+  }
   handle_ = -1;
+  owner_ = HandleOwner::Stream;
   writable_ = false;
   buffer_ = std::vector<uint8_t>();
   bufferStart_ = 0;

@@ -20,7 +20,6 @@ class FileStream {
     ReadWrite,      // an existing file, read and write
     Create,         // a new or truncated file, read and write
     CreatePrivate,  // as Create, for working files (see dos::create)
-    CreateNew,      // a file that must not exist yet, owner only (see dos::createNew)
   };
 
   FileStream();
@@ -31,7 +30,13 @@ class FileStream {
   // Opens with a buffer of `bufferSize` bytes (at least 1). Answers a DOS
   // error code; the stream is unusable after a failed open.
   int open(const std::string& path, Mode mode, uint32_t bufferSize);
-  // Writes what is buffered and closes. Answers the first error seen.
+  // Reads and writes the file already open as `handle` (the new file of a
+  // dos::Replacement, say) from its start, with a buffer as above. The
+  // handle stays the caller's: close() writes what is buffered and leaves
+  // it open. Answers kInvalidHandle for a handle that is not open.
+  int open(int handle, uint32_t bufferSize);
+  // Writes what is buffered and closes (the file too, unless it was handed
+  // in open). Answers the first error seen.
   int close();
   bool isOpen() const { return handle_ >= 0; }
 
@@ -126,12 +131,17 @@ class FileStream {
   // Waits for the worker's write, if one is under way, and takes its error.
   int settle();
   int fail(int error);  // keeps the first error as the status
+  // Who closes the file: the stream, or whoever handed its handle in.
+  enum class HandleOwner : uint8_t { Stream, Caller };
+  // Starts afresh on the open `handle`.
+  void begin(int handle, Access access, HandleOwner owner, uint32_t bufferSize);
 
   struct WriteBehind;
   bool writeBehindWanted_ = false;
   std::unique_ptr<WriteBehind> behind_;  // once a buffer has been written behind
 
   int handle_ = -1;
+  HandleOwner owner_ = HandleOwner::Stream;
   bool writable_ = false;
   std::vector<uint8_t> buffer_;
   int64_t bufferStart_ = 0;  // file position of buffer_[0]

@@ -192,7 +192,7 @@ int writeConfigurationFile(const std::string& path, const SettingsRecord& record
   // only once all of it is written: a full disk must not leave a short
   // file that the next start would throw away with every setting.
   dos::Replacement file;
-  int error = dos::beginReplacement(path, file);
+  int error = dos::beginReplacement(path, file, dos::Create::Normal);
   if (error != dos::kOk) return error;
   const auto data = encodeSettingsRecord(record);
   uint32_t written = 0;

@@ -5,7 +5,6 @@
 // loaded or reported.
 #include "app/startup.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +15,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "app/main_loop.h"
 #include "app/working_files.h"
@@ -27,6 +25,7 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "settings/config.h"
+#include "support/file_size_limit.h"
 #include "support/headless_session.h"
 #include "support/screen_pixels.h"
 #include "support/screen_text.h"
@@ -392,11 +391,7 @@ TEST_F(StartUpDeathTest, AFullDiskWhileSavingAResetPathLeavesTheFileWhole) {
   EXPECT_EXIT(
       {
         // The disk takes 1024 bytes of any file.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited{};
-        getrlimit(RLIMIT_FSIZE, &limited);
-        limited.rlim_cur = 1024;
-        setrlimit(RLIMIT_FSIZE, &limited);
+        const testsupport::FileSizeLimit limit(1024);
         app::StartUp();
       },
       ::testing::ExitedWithCode(dos::kWriteFault),

@@ -4,7 +4,6 @@
 // back reported while the drawing stays.
 #include "app/undo.h"
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,7 +13,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "app/working_files.h"
 #include "drawing/format.h"
@@ -23,6 +21,7 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "settings/config.h"
+#include "support/file_size_limit.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
 #include "support/screen_pixels.h"
@@ -266,15 +265,10 @@ TEST_F(UndoTest, ABackupThatCannotBePutBackIsReportedAndTheDrawingStays) {
       shown = gfx::framebuffer().pixels;
       testsupport::queue(c.closeWith);
     });
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit limited = saved;
-    limited.rlim_cur = 100000;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    EXPECT_NO_THROW(app::Undo());
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+      const testsupport::FileSizeLimit limit(100000);
+      EXPECT_NO_THROW(app::Undo());
+    }
     headless::setOnScriptEnd([] { throw testsupport::ScriptUsedUp{}; });
 
     for (const auto& [y, line] : {std::pair{3, c.firstLine},

@@ -3,16 +3,15 @@
 // check with its message, and the name helpers.
 #include "app/working_files.h"
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include "platform/headless/headless.h"
 #include "platform/memory.h"
 #include "settings/config.h"
+#include "support/file_size_limit.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
 #include "support/screen_text.h"
@@ -255,15 +255,10 @@ TEST_F(WorkingFilesTest, CopyThatCannotCompleteLeavesTheDestinationAsItWas) {
     writeHost("SOURCE.CWV", pattern(300000, 2));
     // The host refuses to grow any file past 100000 bytes, as a full disk
     // would: the copy stops after about a third.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit limited = saved;
-    limited.rlim_cur = 100000;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const int error = app::CopyFile("T:\\SOURCE.CWV", "T:\\DEST.CWV");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    const int error = [] {
+      const testsupport::FileSizeLimit limit(100000);
+      return app::CopyFile("T:\\SOURCE.CWV", "T:\\DEST.CWV");
+    }();
     EXPECT_EQ(error, dos::kWriteFault);
     EXPECT_EQ(hostBytes("DEST.CWV"), old);
     EXPECT_EQ(hostNames(), (std::vector<std::string>{"DEST.CWV", "SOURCE.CWV", "TEMP"}));
@@ -338,17 +333,9 @@ TEST_F(WorkingFilesTest, BackupThatCannotBeMadeIsReportedAndChangesNothing) {
     });
     bool made = true;
     {
-      rlimit saved{};
-      ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-      rlimit limited = saved;
-      limited.rlim_cur = 100000;
-      const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-      if (c.obstacle == Obstacle::FullDisk) {
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-      }
+      std::optional<testsupport::FileSizeLimit> limit;
+      if (c.obstacle == Obstacle::FullDisk) limit.emplace(100000);
       EXPECT_NO_THROW(made = app::BackupBeforeEdit());
-      setrlimit(RLIMIT_FSIZE, &saved);
-      std::signal(SIGXFSZ, previousHandler);
     }
     headless::setOnScriptEnd([] { throw testsupport::ScriptUsedUp{}; });
     EXPECT_FALSE(made);

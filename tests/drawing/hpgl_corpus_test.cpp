@@ -23,11 +23,8 @@
 #include "drawing/hpgl_import.h"
 #include "drawing/stream.h"
 #include "platform/dos_files.h"
-#include "platform/graphics.h"
-#include "settings/config.h"
 #include "support/headless_session.h"
-#include "ui/input.h"
-#include "view/view_state.h"
+#include "support/program_session.h"
 
 namespace {
 
@@ -58,15 +55,8 @@ class HpglCorpusTest : public ::testing::Test {
   void start() {
     testsupport::stopHeadless();
     ASSERT_FALSE(scratch.path().empty());
-    ASSERT_TRUE(testsupport::startHeadless());
+    ASSERT_TRUE(testsupport::startProgramSession());
     ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
-    gfx::initGraph();
-    ui::initInput();
-    settings::init();
-    drawing::init();
-    drawing::initStream();
-    drawing::initHpglImport();
-    view::initViewState();
   }
 
   static std::string corpusFile(std::string_view name) {

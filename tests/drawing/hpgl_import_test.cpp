@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,7 +17,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "app/main_loop.h"
 #include "drawing/format.h"
@@ -27,7 +25,9 @@
 #include "platform/graphics.h"
 #include "platform/memory.h"
 #include "settings/config.h"
+#include "support/file_size_limit.h"
 #include "support/headless_session.h"
+#include "support/program_session.h"
 #include "support/screen_pixels.h"
 #include "support/screen_text.h"
 #include "ui/input.h"
@@ -71,16 +71,8 @@ class HpglImportTest : public ::testing::Test {
   void start(const std::string& script = "") {
     testsupport::stopHeadless();
     ASSERT_FALSE(scratch.path().empty());
-    ASSERT_TRUE(testsupport::startHeadless(script));
+    ASSERT_TRUE(testsupport::startProgramSession(script));
     ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
-    gfx::initGraph();  // VGA, 640 x 480
-    ui::initInput();
-    settings::init();
-    drawing::init();
-    drawing::initStream();
-    drawing::initHpglImport();
-    view::initViewState();
-    app::initMainLoop();
   }
 
   void writePlotFile(std::string_view bytes) const {
@@ -558,13 +550,13 @@ TEST_F(HpglImportTest, FailuresLeaveNothingBehind) {
 // stays, a file holding the first temporary name included.
 TEST_F(HpglImportTest, TheNewDrawingReplacesTheOneBeforeWhenWhole) {
   std::ofstream(scratch.file("OUT.CWV"), std::ios::binary) << "a drawing made before";
-  std::ofstream(scratch.file("CWVI0000.$$$"), std::ios::binary) << "someone's";
+  std::ofstream(scratch.file("~NEW0000.TMP"), std::ios::binary) << "someone's";
   const Imported imported = importText("SP1;PD1000,2000;");
   ASSERT_TRUE(imported.result.drawingLoaded);
   EXPECT_EQ(imported.records, (std::vector<Rec>{{0, 0, 1}, {1, 2, 1}, {0, 0, 1}}));
   EXPECT_EQ(imported.header, drawing::header());
-  EXPECT_EQ(readHostFile(scratch.file("CWVI0000.$$$")), "someone's");
-  EXPECT_EQ(scratchNames(), (std::vector<std::string>{"CWVI0000.$$$", "IN.PLT", "OUT.CWV"}));
+  EXPECT_EQ(readHostFile(scratch.file("~NEW0000.TMP")), "someone's");
+  EXPECT_EQ(scratchNames(), (std::vector<std::string>{"IN.PLT", "OUT.CWV", "~NEW0000.TMP"}));
 }
 
 // The new drawing keeps the permissions of the drawing it replaces; one
@@ -612,15 +604,10 @@ TEST_F(HpglImportTest, AFailedWriteLeavesTheDrawingBefore) {
     if (drawingBefore) std::ofstream(scratch.file("OUT.CWV"), std::ios::binary) << old;
     // The host refuses to grow any file past 4000 bytes, as a full disk
     // would; the drawing needs about 20000.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit limited = saved;
-    limited.rlim_cur = 4000;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const ImportResult result = drawing::ImportPlotFile("T:\\IN.PLT", "T:\\OUT");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    const ImportResult result = [] {
+      const testsupport::FileSizeLimit limit(4000);
+      return drawing::ImportPlotFile("T:\\IN.PLT", "T:\\OUT");
+    }();
     EXPECT_EQ(result.status, ImportStatus::WriteFailed);
     EXPECT_FALSE(result.drawingLoaded);
     EXPECT_FALSE(app::drawingLoaded());

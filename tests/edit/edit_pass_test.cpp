@@ -6,7 +6,6 @@
 #include "edit/edit_pass.h"
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,7 +13,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +25,7 @@
 #include "edit/reassign_colours.h"
 #include "platform/headless/headless.h"
 #include "settings/config.h"
+#include "support/file_size_limit.h"
 #include "support/screen_text.h"
 
 namespace {
@@ -64,29 +63,6 @@ const std::string kScaled =
     "P 0 0 1\n"
     "P 4 2 1\n"
     "P -5 2 0\n";
-
-// The host refuses to grow any file past a size, as a full disk would,
-// while it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*previousHandler_)(int) = nullptr;
-};
 
 int modeOf(const std::string& hostPath) {
   struct stat info {};
@@ -305,7 +281,7 @@ TEST_F(EditPassTest, AReplaceThatFailsKeepsTheOldDrawingAndSaysSo) {
     {
       // From here the host lets no file grow past 100000 bytes, as a full
       // disk would: the drawing is twice that.
-      std::optional<FileSizeLimit> limit;
+      std::optional<testsupport::FileSizeLimit> limit;
       if (c.full == FullFrom::WorkingFile) limit.emplace(100000);
       copyRecords();
       edit::editOutput().flush();

@@ -7,7 +7,6 @@
 #include "files/file_menu.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +16,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "app/main_loop.h"
 #include "app/startup.h"
@@ -29,6 +27,7 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "settings/config.h"
+#include "support/file_size_limit.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
 #include "support/screen_pixels.h"
@@ -471,28 +470,6 @@ TEST_F(FileCommandsTest, TheQuestionsOnTheWay) {
   EXPECT_TRUE(textShown(124, 101, "Enter a new name:", gfx::WHITE));
 }
 
-// The host refuses to grow any file past `bytes` while it is in force, as
-// a full disk would.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*handler_)(int);
-};
-
 // The disk fills while the drawing is imported over an existing one: the
 // message comes, the drawing of that name is there byte for byte, and the
 // drawing before stays current with its names and header.
@@ -503,7 +480,7 @@ TEST_F(FileCommandsTest, ImportOverADrawingOnAFullDisk) {
     writeHostFile(drawingHost("DEMO.CWV"), old);
     begin(choose);
     writePreviousDrawingFile();
-    const FileSizeLimit full(1000);  // the demo's drawing needs about 2000 bytes
+    const testsupport::FileSizeLimit full(1000);  // the demo's drawing needs about 2000 bytes
     EXPECT_THROW(files::OpenFileMenu(), testsupport::ScriptUsedUp);
   }
   EXPECT_TRUE(textShown(92, 32, "The drawing file could not be written:", gfx::WHITE));
@@ -513,7 +490,7 @@ TEST_F(FileCommandsTest, ImportOverADrawingOnAFullDisk) {
   {
     begin(choose + "key a\n");
     writePreviousDrawingFile();
-    const FileSizeLimit full(1000);
+    const testsupport::FileSizeLimit full(1000);
     runMenu();
   }
   EXPECT_EQ(readHostFile(drawingHost("DEMO.CWV")), old);

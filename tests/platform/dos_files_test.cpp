@@ -1,11 +1,12 @@
 // The DOS file services on a scratch host folder mapped as drive T: names
-// and aliases, searches, drives and directories, files, free space and the
-// environment.
+// and aliases, searches, drives and directories, files and their
+// replacement whole, free space and the environment.
 #include "platform/dos_files.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -450,36 +451,6 @@ TEST_F(DosFilesTest, CreateModes) {
   umask(savedMask);
 }
 
-// A new file beside another is made only where nothing is yet: whatever
-// holds the name, in any case, is left as it was.
-TEST_F(DosFilesTest, CreateNewRefusesEveryExistingName) {
-  const mode_t savedMask = umask(0);
-  makeFile("outside.txt", "keep me");
-  makeFile("taken.tmp", "old");
-  makeFolder("FOLDER.TMP");
-  ASSERT_EQ(symlink(host("outside.txt").c_str(), host("LINK.TMP").c_str()), 0);
-  ASSERT_EQ(symlink(host("nowhere.txt").c_str(), host("DANGLING.TMP").c_str()), 0);
-  for (const char* name : {"T:\\TAKEN.TMP", "T:\\FOLDER.TMP", "T:\\LINK.TMP", "T:\\DANGLING.TMP"}) {
-    SCOPED_TRACE(name);
-    int handle = -1;
-    EXPECT_EQ(dos::createNew(name, handle), dos::kFileExists);
-    EXPECT_EQ(handle, -1);
-  }
-  EXPECT_EQ(hostContents("outside.txt"), "keep me");
-  EXPECT_EQ(hostContents("taken.tmp"), "old");
-  EXPECT_FALSE(hostExists("nowhere.txt"));
-
-  int handle = -1;
-  ASSERT_EQ(dos::createNew("T:\\NEW.TMP", handle), dos::kOk);
-  uint32_t count = 0;
-  EXPECT_EQ(dos::write(handle, "new", 3, count), dos::kOk);
-  dos::close(handle);
-  EXPECT_EQ(hostContents("NEW.TMP"), "new");
-  EXPECT_EQ(modeOf(host("NEW.TMP")), 0600);
-  EXPECT_EQ(dos::createNew("T:\\NOFOLDER\\NEW.TMP", handle), dos::kPathNotFound);
-  umask(savedMask);
-}
-
 TEST_F(DosFilesTest, HandleOperations) {
   int handle = -1;
   ASSERT_EQ(dos::create("T:\\DATA.BIN", handle), dos::kOk);
@@ -578,100 +549,137 @@ TEST_F(DosFilesTest, EraseRenameAndDirectories) {
   EXPECT_EQ(dos::removeDirectory("T:\\NEWDIR"), dos::kPathNotFound);
 }
 
-TEST_F(DosFilesTest, ReplaceTakesTheNameOfAnExistingFile) {
-  makeFolder("WORK");
-  makeFile("WORK/NEW.$$$", "new");
-  makeFile("WORK/part.cwv", "old");
-  ASSERT_EQ(dos::replace("T:\\WORK\\NEW.$$$", "T:\\WORK\\PART.CWV"), dos::kOk);
-  EXPECT_EQ(hostContents("WORK/part.cwv"), "new");
-  EXPECT_FALSE(hostExists("WORK/NEW.$$$"));
-  // Without a file in the way it is a plain move.
-  makeFile("WORK/NEW.$$$", "again");
-  ASSERT_EQ(dos::replace("T:\\WORK\\NEW.$$$", "T:\\WORK\\FRESH.CWV"), dos::kOk);
-  EXPECT_EQ(hostContents("WORK/FRESH.CWV"), "again");
-  // A directory is never replaced, and nothing moves between drives.
-  makeFile("WORK/NEW.$$$", "x");
-  makeFolder("WORK/SUB");
-  EXPECT_EQ(dos::replace("T:\\WORK\\NEW.$$$", "T:\\WORK\\SUB"), dos::kAccessDenied);
-  EXPECT_EQ(dos::replace("T:\\WORK\\NEW.$$$", "C:\\X.CWV"), dos::kAccessDenied);
-  EXPECT_EQ(dos::replace("T:\\WORK\\GONE.$$$", "T:\\WORK\\PART.CWV"), dos::kFileNotFound);
-  EXPECT_EQ(hostContents("WORK/part.cwv"), "new");
+bool writeAll(int handle, const std::string& text) {
+  uint32_t written = 0;
+  return dos::write(handle, text.data(), static_cast<uint32_t>(text.size()), written) == dos::kOk &&
+         written == text.size();
 }
 
-// The file a replacement is written to before it takes its place: new
-// each time, in the destination's folder, private, and never an entry that
-// is there already, in any case.
-TEST_F(DosFilesTest, CreateBesideMakesANewPrivateFileInTheDestinationsFolder) {
+// The new file of a replacement is made beside the target where nothing
+// is yet: whatever holds a name it might take, in any case, is passed over
+// and left as it was. The target changes only when the replacement is
+// finished, and nothing is left beside it afterwards, however it ends.
+TEST_F(DosFilesTest, AReplacementIsWrittenBesideUnderANameNothingHas) {
   makeFolder("WORK");
-  makeFile("WORK/PART.CWV", "drawing");
-  makeFile("WORK/CWVCOPY.$$$", "users");
-  std::vector<std::string> made;
-  std::vector<int> handles;
-  for (int i = 0; i < 3; ++i) {
-    std::string created;
-    int handle = -1;
-    ASSERT_EQ(dos::createBeside("T:\\WORK\\PART.CWV", created, handle), dos::kOk);
-    handles.push_back(handle);
-    SCOPED_TRACE(created);
-    EXPECT_EQ(created.rfind("T:\\WORK\\CW", 0), 0u);
-    EXPECT_EQ(created.size(), std::string("T:\\WORK\\CW123456.$$$").size());
-    EXPECT_EQ(std::find(made.begin(), made.end(), created), made.end());
-    EXPECT_EQ(modeOf(dos::hostPath(created)), 0600);
-    made.push_back(created);
-  }
-  for (const int handle : handles) dos::close(handle);
-  EXPECT_EQ(hostContents("WORK/PART.CWV"), "drawing");
-  EXPECT_EQ(hostContents("WORK/CWVCOPY.$$$"), "users");
-  int handle = -1;
-  std::string created;
-  EXPECT_EQ(dos::createBeside("T:\\NOWHERE\\PART.CWV", created, handle), dos::kPathNotFound);
+  makeFile("WORK/PART.CWV", "old");
+  makeFile("outside.txt", "keep me");
+  makeFile("WORK/~new0000.tmp", "users");
+  makeFolder("WORK/~NEW0001.TMP");
+  ASSERT_EQ(symlink(host("outside.txt").c_str(), host("WORK/~NEW0002.TMP").c_str()), 0);
+  ASSERT_EQ(symlink(host("nowhere.txt").c_str(), host("WORK/~NEW0003.TMP").c_str()), 0);
+  const std::vector<std::string> before = search("T:\\WORK\\*.*", dos::kAnyFile);
+
+  dos::Replacement replacement;
+  ASSERT_EQ(dos::beginReplacement("T:\\WORK\\PART.CWV", replacement), dos::kOk);
+  ASSERT_TRUE(writeAll(replacement.handle, "new"));
+  EXPECT_EQ(replacement.temporary.rfind(host("WORK/"), 0), 0u) << replacement.temporary;
+  EXPECT_EQ(modeOf(replacement.temporary), 0600) << "its owner's only while it is written";
+  EXPECT_EQ(hostContents("WORK/PART.CWV"), "old");
+  dos::abandonReplacement(replacement);
+  EXPECT_EQ(search("T:\\WORK\\*.*", dos::kAnyFile), before);
+  EXPECT_EQ(hostContents("WORK/PART.CWV"), "old");
+
+  ASSERT_EQ(dos::beginReplacement("T:\\WORK\\PART.CWV", replacement), dos::kOk);
+  ASSERT_TRUE(writeAll(replacement.handle, "new"));
+  EXPECT_EQ(dos::finishReplacement(replacement), dos::kOk);
+  EXPECT_EQ(replacement.handle, -1);
+  dos::abandonReplacement(replacement);  // over already: nothing to remove
+  EXPECT_EQ(hostContents("WORK/PART.CWV"), "new");
+  EXPECT_EQ(search("T:\\WORK\\*.*", dos::kAnyFile), before);
+  EXPECT_EQ(hostContents("WORK/~new0000.tmp"), "users");
+  EXPECT_EQ(hostContents("outside.txt"), "keep me");
+  EXPECT_FALSE(hostExists("nowhere.txt"));
+
+  // A directory put in the target's place meanwhile is not replaced; the
+  // new file goes.
+  ASSERT_EQ(dos::beginReplacement("T:\\WORK\\PART.CWV", replacement), dos::kOk);
+  ASSERT_EQ(unlink(host("WORK/PART.CWV").c_str()), 0);
+  makeFolder("WORK/PART.CWV");
+  makeFile("WORK/PART.CWV/INSIDE", "x");
+  EXPECT_NE(dos::finishReplacement(replacement), dos::kOk);
+  EXPECT_EQ(hostContents("WORK/PART.CWV/INSIDE"), "x");
+  EXPECT_EQ(search("T:\\WORK\\*.*", dos::kAnyFile), before);
 }
 
-TEST_F(DosFilesTest, WhatMayBeReplacedAndWithWhichPermissions) {
-  makeFolder("WORK");
-  makeFolder("WORK/SUB");
-  makeFile("WORK/PLAIN.CWV", "x");
-  makeFile("outside.txt", "keep");
-  ASSERT_EQ(symlink(host("outside.txt").c_str(), host("WORK/LINK.CWV").c_str()), 0);
+// What a replacement may take the place of, and what it leaves there: a
+// normal one writes through a link and keeps the bits of the file it
+// replaces (a new file gets those of a normal create); a private one
+// refuses a link and is its owner's only. What it may not replace, it
+// leaves as it was, and it makes nothing.
+TEST_F(DosFilesTest, WhatAReplacementMayReplaceAndWithWhichPermissions) {
+  const mode_t savedMask = umask(022);
   struct Case {
+    const char* name;
     const char* path;
     dos::Create kind;
     int answer;
-  };
-  const Case cases[] = {
-      {"T:\\WORK\\PLAIN.CWV", dos::Create::Normal, dos::kOk},
-      {"T:\\WORK\\NEW.CWV", dos::Create::Normal, dos::kOk},
-      {"T:\\WORK\\SUB", dos::Create::Normal, dos::kAccessDenied},
-      {"T:\\WORK\\LINK.CWV", dos::Create::Normal, dos::kOk},
-      {"T:\\WORK\\LINK.CWV", dos::Create::Private, dos::kAccessDenied},
-      {"T:\\GONE\\NEW.CWV", dos::Create::Normal, dos::kPathNotFound},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(dos::checkReplaceable(c.path, c.kind), c.answer);
-  }
-
-  const mode_t savedMask = umask(022);
-  ASSERT_EQ(chmod(host("WORK/PLAIN.CWV").c_str(), 0640), 0);
-  struct Mode {
-    const char* path;
-    dos::Create kind;
+    const char* writtenTo;  // the host file that holds the new contents
     int mode;
   };
-  const Mode modes[] = {
-      {"T:\\WORK\\PLAIN.CWV", dos::Create::Normal, 0640},
-      {"T:\\WORK\\NEW.CWV", dos::Create::Normal, 0644},
-      {"T:\\WORK\\PLAIN.CWV", dos::Create::Private, 0600},
+  const Case cases[] = {
+      {"a file keeps its bits", "T:\\WORK\\PLAIN.CWV", dos::Create::Normal, dos::kOk,
+       "WORK/PLAIN.CWV", 0640},
+      {"a new file", "T:\\WORK\\NEW.CWV", dos::Create::Normal, dos::kOk, "WORK/NEW.CWV", 0644},
+      {"a private file over one its group may read", "T:\\WORK\\PLAIN.CWV", dos::Create::Private,
+       dos::kOk, "WORK/PLAIN.CWV", 0600},
+      {"a new private file", "T:\\WORK\\NEW.CWV", dos::Create::Private, dos::kOk, "WORK/NEW.CWV",
+       0600},
+      {"a link is written through", "T:\\WORK\\LINK.CWV", dos::Create::Normal, dos::kOk,
+       "outside.txt", 0604},
+      {"a private file refuses a link", "T:\\WORK\\LINK.CWV", dos::Create::Private,
+       dos::kAccessDenied, nullptr, 0},
+      {"a directory", "T:\\WORK\\SUB", dos::Create::Normal, dos::kAccessDenied, nullptr, 0},
+      {"a directory, private", "T:\\WORK\\SUB", dos::Create::Private, dos::kAccessDenied, nullptr,
+       0},
+      {"a pipe", "T:\\WORK\\PIPE", dos::Create::Normal, dos::kAccessDenied, nullptr, 0},
+      {"a missing folder", "T:\\GONE\\NEW.CWV", dos::Create::Normal, dos::kPathNotFound, nullptr,
+       0},
+      {"a link into a missing folder", "T:\\WORK\\DANGLING.CWV", dos::Create::Normal,
+       dos::kPathNotFound, nullptr, 0},
   };
-  for (const Mode& m : modes) {
-    SCOPED_TRACE(m.path);
-    std::string created;
-    int handle = -1;
-    ASSERT_EQ(dos::createBeside(m.path, created, handle), dos::kOk);
-    EXPECT_EQ(dos::takePermissions(handle, m.path, m.kind), dos::kOk);
-    EXPECT_EQ(modeOf(dos::hostPath(created)), m.mode);
-    dos::close(handle);
-    dos::erase(created);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(host("WORK"));
+    makeFolder("WORK");
+    makeFolder("WORK/SUB");
+    makeFile("WORK/PLAIN.CWV", "old");
+    ASSERT_EQ(chmod(host("WORK/PLAIN.CWV").c_str(), 0640), 0);
+    makeFile("outside.txt", "outside");
+    ASSERT_EQ(chmod(host("outside.txt").c_str(), 0604), 0);
+    ASSERT_EQ(symlink(host("outside.txt").c_str(), host("WORK/LINK.CWV").c_str()), 0);
+    ASSERT_EQ(symlink("/nonexistent-cw-folder/X.CWV", host("WORK/DANGLING.CWV").c_str()), 0);
+    ASSERT_EQ(mkfifo(host("WORK/PIPE").c_str(), 0600), 0);
+    const std::vector<std::string> before = search("T:\\WORK\\*.*", dos::kAnyFile);
+
+    dos::Replacement replacement;
+    ASSERT_EQ(dos::beginReplacement(c.path, replacement, c.kind), c.answer);
+    if (c.answer == dos::kOk) {
+      ASSERT_TRUE(writeAll(replacement.handle, "new"));
+      ASSERT_EQ(dos::finishReplacement(replacement), dos::kOk);
+      EXPECT_EQ(hostContents(c.writtenTo), "new");
+      EXPECT_EQ(modeOf(host(c.writtenTo)), c.mode);
+    } else {
+      EXPECT_EQ(replacement.handle, -1);
+      EXPECT_EQ(hostContents("WORK/PLAIN.CWV"), "old");
+      EXPECT_EQ(hostContents("outside.txt"), "outside");
+    }
+    struct stat link {};
+    EXPECT_EQ(lstat(host("WORK/LINK.CWV").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode)) << "a link stays a link";
+    std::vector<std::string> after = search("T:\\WORK\\*.*", dos::kAnyFile);
+    std::erase(after, std::string("NEW.CWV"));
+    EXPECT_EQ(after, before) << "nothing is left beside";
+  }
+  // A file the user may not write is refused as a create refuses it (root
+  // may write any file).
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod(host("WORK/PLAIN.CWV").c_str(), 0444), 0);
+    for (const dos::Create kind : {dos::Create::Normal, dos::Create::Private}) {
+      dos::Replacement replacement;
+      EXPECT_EQ(dos::beginReplacement("T:\\WORK\\PLAIN.CWV", replacement, kind),
+                dos::kAccessDenied);
+    }
+    EXPECT_EQ(hostContents("WORK/PLAIN.CWV"), "old");
   }
   umask(savedMask);
 }

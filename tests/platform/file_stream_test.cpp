@@ -3,14 +3,13 @@
 // the buffer size.
 #include "platform/file_stream.h"
 
-#include <csignal>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "support/file_size_limit.h"
 #include "support/scratch_drive.h"
 
 namespace {
@@ -185,6 +184,33 @@ TEST_F(FileStreamTest, PrivateFilesAndTheDestructorFlushes) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// A stream on a handle opened elsewhere, the new file of a replacement
+// here: it reads and writes that file from its start, and its close
+// writes what is buffered but leaves the handle to its owner.
+TEST_F(FileStreamTest, AStreamOnAHandleLeavesItOpen) {
+  makeFile("PART.CWV", "old");
+  dos::Replacement replacement;
+  ASSERT_EQ(dos::beginReplacement("T:\\PART.CWV", replacement), dos::kOk);
+  uint32_t written = 0;
+  ASSERT_EQ(dos::write(replacement.handle, "xyz", 3, written), dos::kOk);
+  {
+    dos::FileStream stream;
+    ASSERT_EQ(stream.open(replacement.handle, 4), dos::kOk);
+    EXPECT_EQ(readText(stream, 2), "xy");
+    ASSERT_EQ(stream.write("the new contents", 16), dos::kOk);
+    EXPECT_EQ(stream.close(), dos::kOk);
+    EXPECT_FALSE(stream.isOpen());
+  }
+  EXPECT_EQ(hostContents("PART.CWV"), "old");
+  ASSERT_EQ(dos::write(replacement.handle, ".", 1, written), dos::kOk) << "still open";
+  ASSERT_EQ(dos::finishReplacement(replacement), dos::kOk);
+  EXPECT_EQ(hostContents("PART.CWV"), "xythe new contents.");
+
+  dos::FileStream stream;
+  EXPECT_EQ(stream.open(replacement.handle, 4), dos::kInvalidHandle);
+  EXPECT_FALSE(stream.isOpen());
+}
+
 // Long runs of writes fill the buffer again and again, and each full
 // buffer is written while the next one fills: reads, seeks, sizes and
 // truncation in between must still see the file as written, byte for byte.
@@ -258,12 +284,6 @@ TEST_F(FileStreamTest, ABufferWrittenBehindIsInTheFileForWhatFollows) {
 // reaches the file, sticky from then on.
 TEST_F(FileStreamTest, AFullDiskShowsAfterTheBufferWrittenBehind) {
   const uint32_t bufferSize = 2 * dos::FileStream::kWriteBehindBytes;
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit limited = saved;
-  limited.rlim_cur = 3 * bufferSize + 100;
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   struct Outcome {
     int firstError = dos::kOk;
     uint32_t bytesWhenSeen = 0;
@@ -271,6 +291,7 @@ TEST_F(FileStreamTest, AFullDiskShowsAfterTheBufferWrittenBehind) {
     int status = dos::kOk;
   } outcome;
   {
+    const testsupport::FileSizeLimit limit(3 * bufferSize + 100);
     dos::FileStream stream;
     ASSERT_EQ(stream.open("T:\\FULL.BIN", dos::FileStream::Mode::Create, bufferSize), dos::kOk);
     stream.writeBehind();
@@ -285,8 +306,6 @@ TEST_F(FileStreamTest, AFullDiskShowsAfterTheBufferWrittenBehind) {
     outcome.status = stream.status();
     outcome.closed = stream.close();
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
   EXPECT_EQ(outcome.firstError, dos::kWriteFault);
   // The fourth buffer takes the bytes past the limit; its fault shows when
   // the fifth is full, or sooner.

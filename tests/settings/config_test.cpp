@@ -4,7 +4,6 @@
 #include "settings/config.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,12 +13,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "drawing/format.h"
 #include "platform/dos_files.h"
+#include "support/file_size_limit.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
 
@@ -494,15 +493,10 @@ TEST_F(ConfigFile, ASaveTheDiskCannotHoldLeavesTheOldFileWhole) {
   ASSERT_EQ(chmod(scratch.file("CWV.CFG").c_str(), 0640), 0);
   settings::record() = settings::recordFromDefaults("C:\\NEW", "");
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit limited = saved;
-  limited.rlim_cur = 1024;
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const int error = settings::writeDefaults();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  const int error = [] {
+    const testsupport::FileSizeLimit limit(1024);
+    return settings::writeDefaults();
+  }();
 
   EXPECT_EQ(error, dos::kWriteFault);
   EXPECT_EQ(readHostFile("CWV.CFG"), Bytes(old.begin(), old.end()));
