@@ -71,12 +71,13 @@ struct Record {
   float radius = 0.0f;  // an arc's stored radius, which its plotting uses
 };
 
-struct State {
-  // The end point of the last record read from the pass's input: where
-  // the next record starts.
+// What every pass carries: the edit pass's streams, and the end point of
+// the last record read, where the next record starts.
+struct Pass {
+  drawing::DrawingStream& input = editInput();
+  drawing::DrawingStream& output = editOutput();
   Point position;
 };
-State state;
 
 uint8_t colourOf(const Record& r) {
   return r.tag == ArcTag ? r.arc.pen : r.point.pen;
@@ -104,16 +105,16 @@ int normalColour(const Record& r) {
   return r.point.pen == MovePen ? kMoveColour : kLineColour;
 }
 
-void write(const Record& r) {
+void write(Pass& p, const Record& r) {
   if (r.tag == ArcTag) {
-    editOutput().writeArc(r.arc);
+    p.output.writeArc(r.arc);
   } else {
-    editOutput().writePoint(r.point);
+    p.output.writePoint(r.point);
   }
 }
 
-void writePoint(Point at, uint8_t pen) {
-  editOutput().writePoint({at.x, at.y, pen});
+void writePoint(Pass& p, Point at, uint8_t pen) {
+  p.output.writePoint({at.x, at.y, pen});
 }
 
 enum class Draw : uint8_t { No, Yes };
@@ -122,8 +123,8 @@ enum class Draw : uint8_t { No, Yes };
 // counted, and drawn in its colour when asked; false once the input has
 // ended or the user pressed Esc. `start` becomes the point the record
 // starts from.
-bool readNext(Record& r, Point& start, Draw draw) {
-  drawing::DrawingStream& input = editInput();
+bool readNext(Pass& p, Record& r, Point& start, Draw draw) {
+  drawing::DrawingStream& input = p.input;
   while (true) {
     ++drawing::recordIndex();
     input.readRecord();
@@ -131,7 +132,7 @@ bool readNext(Record& r, Point& start, Draw draw) {
     r.tag = drawing::currentTag();
     if (r.tag == PointTag) {
       r.point = drawing::currentPoint();
-      start = state.position;
+      start = p.position;
     } else if (r.tag == ArcTag) {
       r.arc = drawing::currentArc();
       r.radius = drawing::currentArcRadius();
@@ -139,23 +140,27 @@ bool readNext(Record& r, Point& start, Draw draw) {
     } else {
       continue;
     }
-    state.position = endOf(r);
-    if (draw == Draw::Yes) plot(r, normalColour(r));
+    p.position = endOf(r);
+    if (draw == Draw::Yes) {
+      // The shared record is this one already.
+      gfx::setColour(normalColour(r));
+      view::plotRecord();
+    }
     return true;
   }
 }
 
-bool readNext(Record& r, Draw draw = Draw::Yes) {
+bool readNext(Pass& p, Record& r, Draw draw = Draw::Yes) {
   Point start;
-  return readNext(r, start, draw);
+  return readNext(p, r, start, draw);
 }
 
 // Where the contour that `first` begins starts in the working file: a point
 // record written after a move becomes a move to its own point and a
 // zero-length cut there; a cut that changes colour, and an arc, start
 // where they start.
-Point contourStart(const Record& first, Point start) {
-  if (first.tag == PointTag && editOutput().lastPen() == MovePen) {
+Point contourStart(const Pass& p, const Record& first, Point start) {
+  if (first.tag == PointTag && p.output.lastPen() == MovePen) {
     return {first.point.x, first.point.y};
   }
   return start;
@@ -170,7 +175,6 @@ bool startPass() {
     return false;
   }
   drawing::recordIndex() = 0;
-  state.position = {};
   drawing::DrawingHeader& header = drawing::header();
   header.drawnBox = drawing::EmptyBox1e35;
   header.fullBox = drawing::EmptyBox1e35;
@@ -226,7 +230,8 @@ void drawGapLine(Point from, Point to, uint8_t pen) {
 // The contour from S (its start) to L (the end of its last record) ended
 // with a move: closed by a line back to S when the gap is small enough,
 // and for gaps above the auto tolerance only when the user says so.
-void maybeClose(Point s, Point l, uint8_t colour, float autoTolerance, float manualTolerance) {
+void maybeClose(Pass& p, Point s, Point l, uint8_t colour, float autoTolerance,
+                float manualTolerance) {
   const float gap = drawing::distanceOf(s.x - l.x, s.y - l.y);
   if (!(gap > kNoGap)) return;
   bool close = false;
@@ -241,32 +246,32 @@ void maybeClose(Point s, Point l, uint8_t colour, float autoTolerance, float man
   // The move that ended the contour is still held: the line back to S and
   // a move there go first, and the writer then drops the held move in
   // favour of the one it puts in front of the next contour.
-  writePoint(s, colour);
-  writePoint(s, MovePen);
+  writePoint(p, s, colour);
+  writePoint(p, s, MovePen);
   drawGapLine(s, l, colour);
 }
 
-void closeOpenPass(float autoTolerance, float manualTolerance) {
+void closeOpenPass(Pass& p, float autoTolerance, float manualTolerance) {
   Record r;
   Point start;
-  bool more = readNext(r, start, Draw::Yes);
+  bool more = readNext(p, r, start, Draw::Yes);
   while (more) {
     const uint8_t colour = colourOf(r);
     if (colour == MovePen) {
-      write(r);
-      more = readNext(r, start, Draw::Yes);
+      write(p, r);
+      more = readNext(p, r, start, Draw::Yes);
       continue;
     }
-    const Point s = contourStart(r, start);
-    write(r);
+    const Point s = contourStart(p, r, start);
+    write(p, r);
     Point l = endOf(r);
-    while ((more = readNext(r, start, Draw::Yes)) && colourOf(r) == colour) {
-      write(r);
+    while ((more = readNext(p, r, start, Draw::Yes)) && colourOf(r) == colour) {
+      write(p, r);
       l = endOf(r);
     }
     // A contour that runs on in another colour is never closed; the record
     // that ended it is written in the next round.
-    if (more && colourOf(r) == MovePen) maybeClose(s, l, colour, autoTolerance, manualTolerance);
+    if (more && colourOf(r) == MovePen) maybeClose(p, s, l, colour, autoTolerance, manualTolerance);
   }
 }
 
@@ -296,48 +301,49 @@ struct BetweenState {
 // region and the user says so. The moves written since E are taken back
 // and a cut from E to N takes their place; `first` follows, unless it is
 // the zero-length cut at N that the bridge replaces.
-void maybeBridge(const SelectionRegion& region, BetweenState& pass, const Record& first, Point n) {
+void maybeBridge(Pass& p, const SelectionRegion& region, BetweenState& pass, const Record& first,
+                 Point n) {
   const uint8_t colour = colourOf(first);
   if (pass.quit || !region.containsPoint(pass.end.x, pass.end.y, pass.endColour) ||
       !region.containsPoint(n.x, n.y, colour)) {
-    write(first);
+    write(p, first);
     return;
   }
   const uint8_t answer = askDuringPass(pass.end, n);
   if (answer == ui::KEY_ESC) pass.quit = true;
   if (answer != 'Y') {
-    write(first);
+    write(p, first);
     return;
   }
-  editOutput().rewindTo(pass.endMark);
-  writePoint(n, colour);
+  p.output.rewindTo(pass.endMark);
+  writePoint(p, n, colour);
   const bool startCut = first.tag == PointTag && first.point.x == n.x && first.point.y == n.y;
-  if (!startCut) write(first);
+  if (!startCut) write(p, first);
   drawGapLine(pass.end, n, colour);
 }
 
-void closeBetweenPass(const SelectionRegion& region) {
+void closeBetweenPass(Pass& p, const SelectionRegion& region) {
   BetweenState pass;
   Record r;
   Point start;
-  while (readNext(r, start, Draw::Yes)) {
+  while (readNext(p, r, start, Draw::Yes)) {
     const uint8_t colour = colourOf(r);
     if (colour == MovePen) {
-      write(r);
+      write(p, r);
       if (pass.inContour) pass.afterContour = true;
       pass.inContour = false;
       continue;
     }
     if (pass.afterContour && !pass.inContour) {
-      maybeBridge(region, pass, r, start);
+      maybeBridge(p, region, pass, r, start);
     } else {
-      write(r);
+      write(p, r);
     }
     pass.inContour = true;
     pass.afterContour = false;
     pass.end = endOf(r);
     pass.endColour = colour;
-    pass.endMark = editOutput().mark();
+    pass.endMark = p.output.mark();
   }
 }
 
@@ -359,8 +365,8 @@ enum class Shown : uint8_t { Normal, Removed, Hidden };
 // The records the working file holds from `from` to `to`, read back and
 // drawn from the current position: in their normal colours, or all in
 // colour 13 or black. The file is left at `to`.
-void drawWritten(int64_t from, int64_t to, Shown shown) {
-  drawing::DrawingStream& output = editOutput();
+void drawWritten(Pass& p, int64_t from, int64_t to, Shown shown) {
+  drawing::DrawingStream& output = p.output;
   output.seek(from);
   Record r;
   while (output.position() < to && output.status() == drawing::StreamStatus::Ok) {
@@ -390,38 +396,38 @@ struct CollapseState {
 // One contour, `r` its first record and `start` the point it starts from,
 // up to the record that ends it, which is left in `r` and `start`
 // unwritten; answers whether there is such a record.
-bool collapseContour(CollapseState& pass, Record& r, Point& start) {
-  drawing::DrawingStream& output = editOutput();
+bool collapseContour(Pass& p, CollapseState& pass, Record& r, Point& start) {
+  drawing::DrawingStream& output = p.output;
   const uint8_t colour = colourOf(r);
   const drawing::WriteMark before = output.mark();
-  Point from = contourStart(r, start);
+  Point from = contourStart(p, r, start);
   if (pass.restart) {
     from = pass.restartAt;
-    writePoint(from, MovePen);
-    writePoint(from, colour);
+    writePoint(p, from, MovePen);
+    writePoint(p, from, colour);
     pass.restart = false;
   }
   drawing::ExtentsBox box{from.x, from.y, from.x, from.y};
-  write(r);
+  write(p, r);
   widenBy(box, r);
   bool more = false;
-  while ((more = readNext(r, start, Draw::No)) && colourOf(r) == colour) {
-    write(r);
+  while ((more = readNext(p, r, start, Draw::No)) && colourOf(r) == colour) {
+    write(p, r);
     widenBy(box, r);
   }
   const int64_t end = output.position();
   const bool small = box.maxX - box.minX < pass.tolerance && box.maxY - box.minY < pass.tolerance;
   if (!small) {
-    drawWritten(before.position, end, Shown::Normal);
+    drawWritten(p, before.position, end, Shown::Normal);
     return more;
   }
-  drawWritten(before.position, end, pass.toPoint ? Shown::Hidden : Shown::Removed);
+  drawWritten(p, before.position, end, pass.toPoint ? Shown::Hidden : Shown::Removed);
   output.rewindTo(before);
   if (pass.toPoint) {
     const Point c{(box.minX + box.maxX) / 2.0f, (box.minY + box.maxY) / 2.0f};
-    writePoint(c, MovePen);
-    writePoint(c, colour);
-    writePoint(c, MovePen);
+    writePoint(p, c, MovePen);
+    writePoint(p, c, colour);
+    writePoint(p, c, MovePen);
     const view::ScreenPoint at = view::toScreen(c.x, c.y);
     gfx::putPixel(at.x, at.y, kCollapsedEntry);
   }
@@ -434,17 +440,17 @@ bool collapseContour(CollapseState& pass, Record& r, Point& start) {
   return more;
 }
 
-void collapsePass(CollapseState& pass) {
+void collapsePass(Pass& p, CollapseState& pass) {
   Record r;
   Point start;
-  bool more = readNext(r, start, Draw::No);
+  bool more = readNext(p, r, start, Draw::No);
   while (more) {
     if (colourOf(r) == MovePen) {
       plot(r, kMoveColour);
-      write(r);
-      more = readNext(r, start, Draw::No);
+      write(p, r);
+      more = readNext(p, r, start, Draw::No);
     } else {
-      more = collapseContour(pass, r, start);
+      more = collapseContour(p, pass, r, start);
     }
   }
 }
@@ -456,7 +462,8 @@ ConversionAnswer closeOpenContours(float autoTolerance, float manualTolerance) {
   ui::ClearScreen(ui::ClearDrawingArea);
   if (!startPass()) return ConversionAnswer::None;
   ui::MouseHide();
-  closeOpenPass(autoTolerance, manualTolerance);
+  Pass p;
+  closeOpenPass(p, autoTolerance, manualTolerance);
   ui::MouseShow();
   return endPass(StatisticsType::Close, manualTolerance);
 }
@@ -478,7 +485,8 @@ ConversionAnswer closeBetweenContours() {
         return ConversionAnswer::None;
       }
       ui::MouseHide();
-      closeBetweenPass(region);
+      Pass p;
+      closeBetweenPass(p, region);
       ui::MouseShow();
     }  // the region's marks go with it
     answer = endPass(StatisticsType::Close, 0.0f);
@@ -497,7 +505,8 @@ ConversionAnswer collapseSmallContours(float tolerance, uint8_t type) {
   pass.toPoint = type == 0;
   if (!pass.toPoint) gfx::setPalette(kCollapsedEntry, gfx::BLACK);
   ui::MouseHide();
-  collapsePass(pass);
+  Pass p;
+  collapsePass(p, pass);
   ui::MouseShow();
   const ConversionAnswer answer = endPass(StatisticsType::Collapse, tolerance);
   app::ReadHeader();
@@ -609,9 +618,10 @@ uint8_t askClose(Point a, Point b) {
 }
 
 bool copyUntilCut() {
+  Pass p;
   Record r;
-  while (readNext(r)) {
-    write(r);
+  while (readNext(p, r)) {
+    write(p, r);
     if (r.tag == PointTag && r.point.pen != MovePen) return true;
   }
   return false;
