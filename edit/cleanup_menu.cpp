@@ -331,21 +331,22 @@ template <typename Run, typename Store, typename Pass>
 bool runDialog(CleanupDialogMode mode, const DialogPlace& passPlace,
                const DialogPlace& defaultsPlace, Run run, Store store, Pass pass) {
   const DialogPlace& place = mode == CleanupDialogMode::Pass ? passPlace : defaultsPlace;
-  const int depth = ui::popupDepth();
   bool passRan = false;
   while (true) {
+    // A pass closes every popup, so after Redo the dialog stands alone.
+    const int below = ui::popupDepth();
     if (run(place) == DialogEnd::Cancelled) {
-      closeDownTo(depth);
+      closeDownTo(below);
       return passRan;
     }
     if (mode == CleanupDialogMode::Defaults) {
       store();
-      closeDownTo(depth);
+      closeDownTo(below);
       return true;
     }
     const ConversionAnswer answer = pass();
     passRan = true;
-    closeDownTo(depth);
+    closeDownTo(below);
     if (answer != ConversionAnswer::Redo) return true;
   }
 }
