@@ -114,6 +114,7 @@ StreamStatus DrawingStream::open(const std::string& fileName, Mode mode, uint32_
   tagPending_ = true;
   ownBox_ = EmptyBox1e35;
   keepOwnBox_ = ownBox;
+  cutPending_ = false;
   status_ = StreamStatus::Ok;
   const auto bytes =
       static_cast<int32_t>(std::clamp<uint32_t>(bufferBytes, 1, MaxStreamBufferBytes));
@@ -363,6 +364,29 @@ void DrawingStream::finish() {
   lastPen_ = MovePen;
   pointsWritten_ += 1;
   flush();
+  if (cutPending_) {
+    truncate();
+    cutPending_ = false;
+  }
+}
+
+WriteMark DrawingStream::mark() const {
+  const DrawingHeader& working = header();
+  return {position(), pointsWritten_,  arcsWritten_,
+          lastPen_,   working.fullBox, keepOwnBox_ == OwnBox::Yes ? ownBox_ : working.drawnBox};
+}
+
+void DrawingStream::rewindTo(const WriteMark& mark) {
+  // Cutting the file at every rewind would write out the buffer each time;
+  // what follows overwrites the bytes, and finish() cuts what is left.
+  if (mark.position < position()) cutPending_ = true;
+  seek(mark.position);
+  pointsWritten_ = mark.pointsWritten;
+  arcsWritten_ = mark.arcsWritten;
+  lastPen_ = mark.lastPen;
+  DrawingHeader& working = header();
+  working.fullBox = mark.fullBox;
+  (keepOwnBox_ == OwnBox::Yes ? ownBox_ : working.drawnBox) = mark.drawnBox;
 }
 
 // With its own box the stream widens that box in the place of the header's

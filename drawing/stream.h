@@ -36,6 +36,19 @@ enum class StreamStatus : int8_t {
   Aborted = -10,     // the user pressed Esc
 };
 
+// Where a writer stands between two records: the position the next record
+// goes to, what the stream has counted, the pen it last wrote and the boxes
+// as its writes have widened them so far. A pass that may take back records
+// it has just written keeps the mark taken in front of them.
+struct WriteMark {
+  int64_t position = 0;
+  int32_t pointsWritten = 0;
+  int32_t arcsWritten = 0;
+  uint8_t lastPen = 0;
+  ExtentsBox fullBox;   // the working header's
+  ExtentsBox drawnBox;  // the working header's, or the stream's own box
+};
+
 // Whether the drawn geometry written through a stream widens the header's
 // drawnBox (the usual case) or the stream's own box, for passes that split
 // a drawing and need the extents of each part apart.
@@ -104,8 +117,18 @@ class DrawingStream {
   // An arc, whatever came before it; widens the boxes.
   void writeArc(const ArcRecord& arc);
   // The closing move, to the point that the stream's offset and scale take
-  // to the origin, and a flush. Once, after the last record.
+  // to the origin, and a flush. Once, after the last record. After a
+  // rewindTo the file is cut behind the closing move.
   void finish();
+
+  // The writer's place now, for a later rewindTo.
+  WriteMark mark() const;
+  // Takes back every record written since `mark`: the next write goes to
+  // its position, and the counts, the last pen and the boxes are what they
+  // were there. The boxes come back exactly when nothing but this stream
+  // widened them in between. The bytes behind the position stay until they
+  // are written over or finish() cuts the file.
+  void rewindTo(const WriteMark& mark);
 
   StreamStatus status() const { return status_; }
   const std::string& fileName() const { return fileName_; }
@@ -141,6 +164,7 @@ class DrawingStream {
   bool tagPending_ = true;  // the next point or arc read starts with its tag
   ExtentsBox ownBox_ = EmptyBox1e35;
   OwnBox keepOwnBox_ = OwnBox::No;
+  bool cutPending_ = false;  // a rewind left bytes behind the write position
 };
 
 // A record body as the file stores it, without the mapping, coded the way
