@@ -35,10 +35,10 @@ using testsupport::anyPixel;
 using testsupport::pixel;
 using testsupport::textShown;
 
-// One open contour in colour 1 whose end lies 0.2 from its start, and a
-// contour 0.005 wide in colour 2.
+// One open contour in colour 1 whose end lies 0.25 from its start, and a
+// contour 0.0078125 wide in colour 2.
 const std::string kDrawing = edittest::kPlainHeader +
-                             "drawnBox: 0 0 20.005 20\n"
+                             "drawnBox: 0 0 20.0078125 20\n"
                              "recordCount: 9\n"
                              "colourUsed: 1 1 1 0 0 0 0 0 0\n"
                              "records:\n"
@@ -46,10 +46,10 @@ const std::string kDrawing = edittest::kPlainHeader +
                              "P 0 0 1\n"
                              "P 10 0 1\n"
                              "P 10 10 1\n"
-                             "P 0.2 0 1\n"
+                             "P 0.25 0 1\n"
                              "P 20 20 0\n"
                              "P 20 20 2\n"
-                             "P 20.005 20 2\n"
+                             "P 20.0078125 20 2\n"
                              "P 0 0 0\n";
 
 // The menu's items on the screen (its inside starts at (215, 73)): the
@@ -258,6 +258,112 @@ TEST_F(CleanupMenuTest, LeavingTheMenuWithEscShowsTheModifyMenuAgain) {
     modifyMenuUntilScriptEnds();
     EXPECT_EQ(ui::popupDepth(), 1);
     expectModifyMenuShown();
+    testsupport::stopHeadless();
+  }
+}
+
+// --- The passes ---
+
+// L and C run their pass from the dialog with the values typed there; once
+// it has run, the clean-up menu closes with Esc and the Modify menu shows
+// itself again, waiting.
+TEST_F(CleanupMenuTest, LAndCRunTheirPassWithTheDialogsValues) {
+  struct Case {
+    std::string name;
+    std::string script;
+    std::string_view kept;     // records the result holds
+    std::string_view dropped;  // and a record it no longer holds
+  };
+  const Case cases[] = {
+      // A gap of 0.25, up to the auto tolerance: closed without a question.
+      {"close open contours",
+       "key l\nkey m\ntype 0.5\nkey enter\nkey a\ntype 0.3\nkey enter\nkey enter\nkey y\n",
+       "P 0.25 0 1\nP 0 0 1\n", ""},
+      // The contour 0.0078125 wide is small below a tolerance of 0.01, and
+      // deleted.
+      {"collapse small contours", "key c\nkey b\ntype 0.01\nkey enter\nkey m\nkey enter\nkey y\n",
+       "P 0.25 0 1\n", "P 20.0078125 20 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startWith(kDrawing);
+    input("key c\n" + c.script);
+    modifyMenuUntilScriptEnds();
+    EXPECT_EQ(ui::popupDepth(), 1);
+    expectModifyMenuShown();
+    EXPECT_EQ(app::undoState(), app::UndoState::FileBackup);
+    const std::string records = recordLines();
+    EXPECT_NE(records.find(c.kept), std::string::npos) << records;
+    if (!c.dropped.empty()) {
+      EXPECT_EQ(records.find(c.dropped), std::string::npos) << records;
+    }
+    testsupport::stopHeadless();
+  }
+}
+
+// A pass that ends with Redo shows its dialog again, alone now; Esc there
+// still ends the clean-up menu as after a pass.
+TEST_F(CleanupMenuTest, RedoShowsTheDialogAgain) {
+  struct Case {
+    std::string name;
+    std::string item;
+    int labelY;
+    std::string_view label;
+  };
+  const Case cases[] = {
+      {"close open contours", "key l\n", 89, "uto close tolerance"},
+      {"collapse small contours", "key c\n", 119, "ounding tolerance"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startWith(kDrawing);
+    const std::string path = shotPath("redo.png");
+    input("key c\n" + c.item + "key enter\nkey r\nshot " + path + "\nkey esc\n");
+    modifyMenuUntilScriptEnds();
+    EXPECT_EQ(ui::popupDepth(), 1);
+    expectModifyMenuShown();
+    EXPECT_EQ(app::undoState(), app::UndoState::FileBackup);
+    const png::Picture p = picture(path);
+    auto at = [&p](int x, int y) { return testsupport::shotPixel(p, x, y); };
+    EXPECT_TRUE(testsupport::glyphsAt(at, 226, c.labelY, c.label, gfx::WHITE));
+    // Neither menu is under it any more.
+    EXPECT_NE(at(218, 43), gfx::YELLOW);
+    EXPECT_NE(at(218, 76), gfx::WHITE);
+    testsupport::stopHeadless();
+  }
+
+  // Left after Redo, the dialog closes itself though it no longer stands
+  // on the popups it was opened over.
+  startWith(kDrawing);
+  ui::OpenPopup(215, 40, 351, 82);
+  input("key enter\nkey r\nkey esc\n");
+  EXPECT_TRUE(edit::editCloseTolerances(CleanupDialogMode::Pass));
+  EXPECT_EQ(ui::popupDepth(), 0);
+}
+
+// B and M run their pass at once and close the menu with Enter, which
+// closes the Modify menu too.
+TEST_F(CleanupMenuTest, BAndMCloseTheMenusWithEnter) {
+  struct Case {
+    std::string name;
+    std::string script;
+  };
+  const Case cases[] = {
+      // The region picked as All, Esc at the first question (no more are
+      // asked), No in the statistics.
+      {"close between contours by key", "key b\n" + clickAll() + "key esc\nkey n\n"},
+      {"close between contours by a click", click(300, 88) + clickAll() + "key esc\nkey n\n"},
+      {"clean move lines by key", "key m\n"},
+      {"clean move lines by a click", click(300, 118)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startWith(kDrawing);
+    input("key c\n" + c.script);
+    edit::runModifyMenu();
+    EXPECT_EQ(ui::currentKey().code, ui::KEY_ENTER);
+    EXPECT_EQ(ui::popupDepth(), 0);
+    EXPECT_EQ(app::undoState(), app::UndoState::FileBackup);
     testsupport::stopHeadless();
   }
 }
