@@ -7,7 +7,6 @@
 #include <array>
 #include <string_view>
 
-#include "app/working_files.h"
 #include "edit/arc_conversion.h"
 #include "edit/contour_cleanup.h"
 #include "platform/graphics.h"
@@ -387,10 +386,8 @@ bool editCollapseSettings(CleanupDialogMode mode) {
         record.collapseMode = s.collapseMode;
       },
       [&s] {
+        // The pass takes the undo copy itself, before its edit pass.
         ui::CloseAllPopups();
-        // Without the undo copy the edit may not go ahead; the message
-        // about it has been shown.
-        if (!app::BackupBeforeEdit()) return ConversionAnswer::None;
         return collapseSmallContours(s.boundingTolerance, s.collapseMode);
       });
 }

@@ -42,7 +42,7 @@ enum class CleanupDialogMode : uint8_t { Pass, Defaults };
 bool editCloseTolerances(CleanupDialogMode mode);
 
 // The bounding tolerance and the modification type; B edits the tolerance,
-// M switches the type. In pass mode Enter takes the undo copy and runs
+// M switches the type. In pass mode Enter closes every popup and runs
 // collapseSmallContours, and the dialog comes back when that ends with Redo.
 // Answers as editCloseTolerances.
 bool editCollapseSettings(CleanupDialogMode mode);
