@@ -37,8 +37,9 @@ enum class CleanupDialogMode : uint8_t { Pass, Defaults };
 // The auto and manual close tolerances; A and M edit them, with a warning
 // when the auto value is not below the manual one. In pass mode Enter runs
 // closeOpenContours, and the dialog comes back when that ends with Redo.
-// Answers true when it was left through Enter (a pass ran, or the values
-// were stored), false for Esc.
+// Answers true once a pass has run (also when the dialog shown again after
+// Redo is left with Esc) or the values were stored; false when it was left
+// with Esc before that.
 bool editCloseTolerances(CleanupDialogMode mode);
 
 // The bounding tolerance and the modification type; B edits the tolerance,
