@@ -16,6 +16,7 @@
 #include "drawing/hpgl_import.h"
 #include "drawing/stream.h"
 #include "edit/arc_conversion.h"
+#include "edit/cleanup_menu.h"
 #include "edit/edit_pass.h"
 #include "files/file_menu.h"
 #include "files/file_selector.h"
@@ -166,6 +167,7 @@ void initModules() {
   view::initZoom();
   edit::initEditPass();
   edit::initArcConversion();
+  edit::initCleanupMenu();
   ui::initInput();
   ui::initFieldEntry();
   initWorkingFiles();
@@ -222,9 +224,10 @@ bool StartUp() {
     ShutDown();
     return false;
   }
-  // The arc-conversion tolerances are copied from the record; the contour
-  // clean-up's arrive with that command.
+  // The tolerances of arc conversion and contour clean-up are copied from
+  // the record.
   edit::loadConversionSettings();
+  edit::loadCleanupSettings();
   ui::displayName().clear();
   ui::ClearScreen(ui::ClearAndDrawFrame);
   ShowStartBox();

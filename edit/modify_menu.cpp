@@ -1,10 +1,6 @@
 // The Modify menu: its four items with their hot letters, the chosen item
 // shown pressed with the others greyed while its command runs, and what the
 // code a command leaves behind makes of the menu.
-//
-// Arcs runs the arc conversion. Clean-up belongs to the contour clean-up
-// module; until that is part of the program its item is shown chosen and
-// then nothing runs (the place is marked below).
 #include "edit/modify_menu.h"
 
 #include <algorithm>
@@ -13,6 +9,7 @@
 #include <string_view>
 
 #include "edit/arc_conversion.h"
+#include "edit/cleanup_menu.h"
 #include "edit/delete_selection.h"
 #include "edit/reassign_colours.h"
 #include "platform/graphics.h"
@@ -89,7 +86,7 @@ void runArcs() {
 
 void runCleanUp() {
   showChosen(item('C'));
-  // The clean-up menu.
+  runCleanupMenu();
 }
 
 void runReassign() {

@@ -97,9 +97,9 @@ TEST_F(ModifyMenuTest, EscEnterOrAClickBesideTheItemsCloseIt) {
   }
 }
 
-// Arcs and Clean-up show their item chosen: the others greyed, the item
-// itself pressed. (Their commands come with the arc conversion and the
-// clean-up; until then the menu reads on.)
+// Clean-up shows its item chosen: the others greyed, the item itself
+// pressed. The clean-up menu then opens over the menu's lower part (from
+// screen row 72), hiding the Reassign row; the rows above it still show.
 TEST_F(ModifyMenuTest, TheChosenItemIsPressedAndTheOthersGreyed) {
   struct Case {
     const char* name;
@@ -116,7 +116,7 @@ TEST_F(ModifyMenuTest, TheChosenItemIsPressedAndTheOthersGreyed) {
     startWith(kDrawing);
     input(c.script);
     runUntilScriptEnds();
-    for (int row = 0; row < 4; ++row) {
+    for (int row = 0; row < 3; ++row) {
       SCOPED_TRACE(kRows[row].name);
       const bool chosen = row == c.chosenRow;
       EXPECT_EQ(cellHas(kLetterX, kRows[row].y, gfx::YELLOW), chosen);
