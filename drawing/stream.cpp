@@ -365,6 +365,28 @@ void DrawingStream::finish() {
   flush();
 }
 
+WriteMark DrawingStream::writeMark() const {
+  const DrawingHeader& working = header();
+  WriteMark mark;
+  mark.position = position();
+  mark.pointsWritten = pointsWritten_;
+  mark.arcsWritten = arcsWritten_;
+  mark.lastPen = lastPen_;
+  mark.fullBox = working.fullBox;
+  mark.drawnBox = keepOwnBox_ == OwnBox::Yes ? ownBox_ : working.drawnBox;
+  return mark;
+}
+
+void DrawingStream::rewindTo(const WriteMark& mark) {
+  seek(mark.position);
+  pointsWritten_ = mark.pointsWritten;
+  arcsWritten_ = mark.arcsWritten;
+  lastPen_ = mark.lastPen;
+  DrawingHeader& working = header();
+  working.fullBox = mark.fullBox;
+  (keepOwnBox_ == OwnBox::Yes ? ownBox_ : working.drawnBox) = mark.drawnBox;
+}
+
 // With its own box the stream widens that box in the place of the header's
 // drawnBox, so that fullBox still grows and drawnBox stays as it was.
 void DrawingStream::widenByPoint(const PointRecord& point) {

@@ -41,6 +41,18 @@ enum class StreamStatus : int8_t {
 // a drawing and need the extents of each part apart.
 enum class OwnBox : uint8_t { No, Yes };
 
+// A place among the records a stream has written, with what the stream had
+// counted there and the boxes as they stood: for a pass that may take back
+// the records it writes after it (DrawingStream::writeMark, rewindTo).
+struct WriteMark {
+  int64_t position = 0;
+  int32_t pointsWritten = 0;
+  int32_t arcsWritten = 0;
+  uint8_t lastPen = 0;
+  ExtentsBox fullBox;   // the working header's
+  ExtentsBox drawnBox;  // the working header's, or the stream's own box
+};
+
 class DrawingStream {
  public:
   // Open for reading, for reading and writing, or create. Working files in
@@ -106,6 +118,16 @@ class DrawingStream {
   // The closing move, to the point that the stream's offset and scale take
   // to the origin, and a flush. Once, after the last record.
   void finish();
+
+  // The place the next record will be written at, with the counters, the
+  // pen and the boxes as they stand.
+  WriteMark writeMark() const;
+  // Goes back to `mark`, taken on this stream: the next record is written
+  // there, and the counters, lastPen and the boxes are what they were at
+  // the mark, as if nothing had been written since. Only this stream may
+  // have widened the boxes in between. The bytes written after the mark
+  // stay in the file until they are written over or cut off (truncate).
+  void rewindTo(const WriteMark& mark);
 
   StreamStatus status() const { return status_; }
   const std::string& fileName() const { return fileName_; }
