@@ -39,12 +39,14 @@ constexpr int kReplacedColour = gfx::LIGHTGRAY;
 // A point record as it stands in the file: its tag and its body.
 constexpr int64_t kTaggedPointBytes = 1 + static_cast<int64_t>(PointRecord::kSize);
 
-// A record as it was read. The fitting draws its arcs through the stream's
-// shared record, so the pass keeps its own copy of the one it works on.
+// A record as it was read, with an arc's stored radius. The fitting draws
+// its arcs through the stream's shared record, so the pass keeps its own
+// copy of the one it works on.
 struct Record {
   uint8_t tag = 0;
   PointRecord point;
   ArcRecord arc;
+  float arcRadius = 0.0f;
 };
 
 PointRecord endOf(const Record& record) {
@@ -116,8 +118,7 @@ void Pass::draw(const Record& record) {
 // a jaggie: a segment of a chain like any other.
 bool Pass::isShortArc(const Record& record) const {
   return record.tag == drawing::ArcTag && record.arc.pen != drawing::MovePen && hasPrevious_ &&
-         record.arc.pen == previous_.pen &&
-         arcLength(record.arc, drawing::currentArcRadius()) < jaggieLength_;
+         record.arc.pen == previous_.pen && arcLength(record.arc, record.arcRadius) < jaggieLength_;
 }
 
 // The arc is shown as taken back and its chord drawn; from here on it is
@@ -220,7 +221,8 @@ void Pass::clean() {
     input_.readRecord();
     if (input_.status() != drawing::StreamStatus::Ok) break;
     ++drawing::recordIndex();
-    Record record{drawing::currentTag(), drawing::currentPoint(), drawing::currentArc()};
+    Record record{drawing::currentTag(), drawing::currentPoint(), drawing::currentArc(),
+                  drawing::currentArcRadius()};
     // A byte that is neither tag holds no record.
     if (record.tag != drawing::PointTag && record.tag != drawing::ArcTag) continue;
     draw(record);
