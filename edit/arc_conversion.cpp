@@ -391,10 +391,11 @@ void convertArcs() {
       const bool accepted = editConversionSettings(SettingsMode::Conversion);
       if (repetition) ui::ClearScreen(ui::ClearDrawingArea);
       answer = ConversionAnswer::None;
-      if (accepted) {
+      // Without the undo copy nothing is edited.
+      if (accepted && app::BackupBeforeEdit()) {
         if (drawing::header().hasArcs != 0) {
           answer = cleanJaggies(settings.jaggieTolerance);
-        } else if (app::BackupBeforeEdit() && beginEditPass()) {
+        } else if (beginEditPass()) {
           answer = conversionPass();
         }
       }

@@ -779,11 +779,13 @@ TEST_F(ConvertArcsTest, ADrawingWithArcsGetsTheJaggieCleanUpOnly) {
   drawing::header().hasArcs = 1;
   ASSERT_EQ(app::WriteHeader(), dos::kOk);
   const Bytes before = drawingBytes();
-  // A and C are refused; Enter then has nothing to run.
-  answer("key a\nkey c\nkey enter\n");
+  // A and C are refused; Enter runs the clean-up, with its undo copy, and
+  // No keeps the drawing as it was: no arc was converted.
+  answer("key a\nkey c\nkey enter\nkey n\n");
   edit::convertArcs();
+  EXPECT_EQ(ui::currentKey().code, 'N');
   EXPECT_EQ(drawingBytes(), before);
-  EXPECT_EQ(app::undoState(), app::UndoState::Nothing);
+  EXPECT_EQ(app::undoState(), app::UndoState::FileBackup);
   EXPECT_EQ(edit::conversionSettings().jaggieCleanup, 1);
 }
 
