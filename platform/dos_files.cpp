@@ -882,6 +882,7 @@ int beginReplacement(const std::string& path, Replacement& replacement, Create k
     replacement.temporary = temporary;
     replacement.target = std::move(target);
     replacement.targetMode = mode;
+    replacement.durable = kind == Create::Normal;
     return kOk;
   }
   return kAccessDenied;
@@ -896,14 +897,14 @@ int finishReplacement(Replacement& replacement) {
   }
   // On the disk before it takes the name, so that no crash can leave the
   // name on a file whose bytes never arrived.
-  if (error == kOk && ::fsync(descriptor) != 0) error = kWriteFault;
+  if (error == kOk && replacement.durable && ::fsync(descriptor) != 0) error = kWriteFault;
   if (descriptor >= 0) close(replacement.handle);
   replacement.handle = -1;
   if (error == kOk && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
     error = errorFromErrno(errno, kPathNotFound);
   }
   if (error == kOk) {
-    syncFolderOf(replacement.target);
+    if (replacement.durable) syncFolderOf(replacement.target);
   } else if (!replacement.temporary.empty()) {
     ::unlink(replacement.temporary.c_str());
   }

@@ -183,6 +183,7 @@ struct Replacement {
   std::string temporary;    // host path of the file beside the target
   std::string target;       // host path of the file it replaces
   uint32_t targetMode = 0;  // the permission bits the new file gets
+  bool durable = true;      // written out to the disk before it takes the name
 };
 // Starts replacing the file `path` (a file that need not exist yet) with
 // the contents written to `replacement.handle`. The new file lies in the
@@ -196,16 +197,19 @@ struct Replacement {
 //   new file keeps the old one's bits, or those of a normal create.
 // - Private (the program's working files): a symbolic link in its place is
 //   refused (kAccessDenied), and the new file stays readable by its owner
-//   only (0600).
+//   only (0600). It is not written out to the disk before it takes the
+//   name: a working file serves only the run that made it, and after a
+//   crash no run uses it again, so the sync would be time spent for
+//   nothing.
 // The errors are a create's: kPathNotFound for a folder that is missing,
 // kAccessDenied for a directory or another entry that is not a plain file,
 // a file the user may not write or a folder that takes no new file,
 // kTooManyOpenFiles. Nothing is made on an error.
 int beginReplacement(const std::string& path, Replacement& replacement,
                      Create kind = Create::Normal);
-// Gives the new file its permission bits, writes it out to the disk,
-// closes it and puts it in the target's place in one step; the folder is
-// then written out too, so the new name survives a power cut. On an error
+// Gives the new file its permission bits, writes it out to the disk (not
+// for Private), closes it and puts it in the target's place in one step;
+// the folder is then written out too, so the new name survives a power cut. On an error
 // the new file is removed and the target stays as it was. Either way the
 // replacement is over (`replacement` is emptied).
 int finishReplacement(Replacement& replacement);
