@@ -4,10 +4,14 @@
 // size per process.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,9 +20,13 @@
 #include <unistd.h>
 
 #include "app/startup.h"
+#include "drawing/format.h"
+#include "drawing/stream.h"
+#include "edit/edit_pass.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
+#include "platform/memory.h"
 #include "platform/platform.h"
 #include "ui/input.h"
 
@@ -116,6 +124,54 @@ int measureEachSize(const std::string& folder, int64_t first, int64_t last, Meas
   }
   std::filesystem::remove_all(folder);
   return result;
+}
+
+// How long one run of `run` takes, in seconds.
+inline double secondsOf(const std::function<void()>& run) {
+  const auto begin = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// The best of `repeats` runs.
+inline double bestSeconds(int repeats, const std::function<void()>& run) {
+  double best = 1e30;
+  for (int i = 0; i < repeats; ++i) best = std::min(best, secondsOf(run));
+  return best;
+}
+
+// The two streams of an edit pass over T:\BENCH.CWV into `destination`.
+struct PassStreams {
+  drawing::DrawingStream input;
+  drawing::DrawingStream output;
+};
+
+// Both streams with the edit pass's buffers, the output's header written.
+inline void openPassStreams(PassStreams& s, const drawing::DrawingHeader& header,
+                            const std::string& destination = "T:\\OUT.CWV") {
+  drawing::header() = header;
+  const uint32_t bytes = edit::editBufferBytes(memory::maxAvail());
+  s.input.open("T:\\BENCH.CWV", drawing::DrawingStream::Mode::Read, bytes);
+  s.output.open(destination, drawing::DrawingStream::Mode::Create, bytes);
+  s.input.seek(drawing::RecordsStart);
+  s.output.writeHeader(header);
+  drawing::recordIndex() = 1;
+  drawing::progressTick() = 0;
+}
+
+// The floor of the edit passes: every record of T:\BENCH.CWV read, mapped
+// and written again through the stream, then the closing move. Answers the
+// records written.
+inline int64_t streamPass(const drawing::DrawingHeader& header,
+                          const std::string& destination = "T:\\OUT.CWV") {
+  PassStreams s;
+  openPassStreams(s, header, destination);
+  for (s.input.readRecord(); s.input.status() == drawing::StreamStatus::Ok; s.input.readRecord()) {
+    ++drawing::recordIndex();
+    s.output.writeRecord();
+  }
+  s.output.finish();
+  return s.output.pointsWritten() + s.output.arcsWritten();
 }
 
 }  // namespace bench

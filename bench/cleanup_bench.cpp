@@ -50,8 +50,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr float kExtent = 100.0f;
 constexpr float kStep = 0.3f;
 constexpr int kCutsPerContour = 24;
@@ -134,31 +132,6 @@ bool writeDrawing(const std::string& hostPath, int64_t count) {
   return static_cast<bool>(file);
 }
 
-double secondsOf(const std::function<void()>& run) {
-  const auto begin = Clock::now();
-  run();
-  return std::chrono::duration<double>(Clock::now() - begin).count();
-}
-
-// The stream's read-and-write pass with the edit pass's buffers, as in
-// stream_bench: every record read, mapped and written, then the closing
-// move.
-void streamCopy(const std::string& source, const std::string& destination) {
-  const uint32_t buffer = edit::editBufferBytes(memory::maxAvail());
-  drawing::DrawingStream in;
-  drawing::DrawingStream out;
-  in.open(source, drawing::DrawingStream::Mode::Read, buffer);
-  out.open(destination, drawing::DrawingStream::Mode::Create, buffer);
-  in.seek(drawing::RecordsStart);
-  out.writeHeader(drawing::header());
-  for (in.readRecord(); in.status() == drawing::StreamStatus::Ok; in.readRecord()) {
-    ++drawing::recordIndex();
-    out.writeRecord();
-  }
-  out.finish();
-  out.close();
-}
-
 struct Command {
   const char* name;
   std::string script;  // the answers it gets
@@ -194,9 +167,9 @@ int measure(const std::string& folder, int64_t count) {
   const long startKb = bench::peakResidentKb();
   double copyBest = 1e30;
   for (int i = 0; i < kRepeats; ++i) {
-    copyBest = std::min(copyBest, secondsOf([] {
+    copyBest = std::min(copyBest, bench::secondsOf([] {
                           drawing::recordIndex() = 0;
-                          streamCopy("T:\\BENCH.CWV", "T:\\COPY.CWV");
+                          bench::streamPass(drawing::header(), "T:\\COPY.CWV");
                         }));
   }
   std::filesystem::remove(folder + "/COPY.CWV");
@@ -224,7 +197,7 @@ int measure(const std::string& folder, int64_t count) {
         std::fprintf(stderr, "cleanup_bench: %s\n", error.c_str());
         return 1;
       }
-      best = std::min(best, secondsOf(c.run));
+      best = std::min(best, bench::secondsOf(c.run));
       if (headless::stepsLeft() != 0) {
         std::fprintf(stderr, "cleanup_bench: %s left answers unused\n", c.name);
         return 1;

@@ -40,7 +40,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using drawing::ArcRecord;
 using drawing::PointRecord;
 using drawing::StoredRecord;
@@ -242,55 +241,14 @@ bool wholeRecords(const std::string& hostPath, int64_t& records) {
 
 // --- The passes ---
 
-double secondsOf(const std::function<void()>& run) {
-  const auto begin = Clock::now();
-  run();
-  return std::chrono::duration<double>(Clock::now() - begin).count();
-}
-
-double bestSeconds(int repeats, const std::function<void()>& run) {
-  double best = 1e30;
-  for (int i = 0; i < repeats; ++i) best = std::min(best, secondsOf(run));
-  return best;
-}
-
-struct Streams {
-  drawing::DrawingStream input;
-  drawing::DrawingStream output;
-};
-
-// Both streams with the edit pass's buffers, the output's header written.
-void open(Streams& s, const drawing::DrawingHeader& header) {
-  drawing::header() = header;
-  const uint32_t bytes = edit::editBufferBytes(memory::maxAvail());
-  s.input.open("T:\\BENCH.CWV", drawing::DrawingStream::Mode::Read, bytes);
-  s.output.open("T:\\OUT.CWV", drawing::DrawingStream::Mode::Create, bytes);
-  s.input.seek(drawing::RecordsStart);
-  s.output.writeHeader(header);
-  drawing::recordIndex() = 1;
-  drawing::progressTick() = 0;
-}
-
-// The floor: every record read and written through the stream.
-int64_t streamPass(const drawing::DrawingHeader& header) {
-  Streams s;
-  open(s, header);
-  for (s.input.readRecord(); s.input.status() == drawing::StreamStatus::Ok; s.input.readRecord()) {
-    ++drawing::recordIndex();
-    s.output.writeRecord();
-  }
-  s.output.finish();
-  return s.output.pointsWritten() + s.output.arcsWritten();
-}
-
 struct Cleaned {
   int64_t lines = 0;
   int64_t arcs = 0;
 };
 
 Cleaned jaggiePass(const drawing::DrawingHeader& header, std::vector<PointRecord>& run) {
-  Streams s;
-  open(s, header);
+  bench::PassStreams s;
+  bench::openPassStreams(s, header);
   drawing::header().drawnBox = drawing::EmptyBox1e35;
   const edit::ConversionSettings& settings = edit::conversionSettings();
   edit::cleanJaggieRecords(s.input, s.output, run, settings, settings.jaggieTolerance);
@@ -316,8 +274,10 @@ int measure(const std::string& folder, int64_t count) {
   const int repeats = count >= 1'000'000 ? 3 : 5;
   int64_t copied = 0;
   Cleaned cleaned;
-  const double floorSeconds = bestSeconds(repeats, [&] { copied = streamPass(header); });
-  const double jaggieSeconds = bestSeconds(repeats, [&] { cleaned = jaggiePass(header, run); });
+  const double floorSeconds =
+      bench::bestSeconds(repeats, [&] { copied = bench::streamPass(header); });
+  const double jaggieSeconds =
+      bench::bestSeconds(repeats, [&] { cleaned = jaggiePass(header, run); });
   const long peakKb = bench::peakResidentKb();
   platform::stop(0);
 

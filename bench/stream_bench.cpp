@@ -39,8 +39,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr std::size_t kPlainBlockBytes = 64 * 1024;
 constexpr int kRecordsPerContour = 50;
 constexpr int kArcEvery = 10;
@@ -103,19 +101,6 @@ bool writeDrawing(const std::string& hostPath, int64_t count) {
   file.write(reinterpret_cast<const char*>(block.data()),
              static_cast<std::streamsize>(block.size()));
   return static_cast<bool>(file);
-}
-
-double secondsOf(const std::function<void()>& run) {
-  const auto begin = Clock::now();
-  run();
-  return std::chrono::duration<double>(Clock::now() - begin).count();
-}
-
-// The best of `repeats` runs.
-double bestSeconds(int repeats, const std::function<void()>& run) {
-  double best = 1e30;
-  for (int i = 0; i < repeats; ++i) best = std::min(best, secondsOf(run));
-  return best;
 }
 
 // The floor: read(2) and write(2) in 64 KB blocks.
@@ -191,13 +176,13 @@ int measure(const std::string& folder, int64_t count) {
   plainRead(source);  // the file into the page cache
   int64_t read = 0;
   int64_t written = 0;
-  const double plainReadSeconds = bestSeconds(repeats, [&] { plainRead(source); });
-  const double streamReadSeconds = bestSeconds(repeats, [&] {
+  const double plainReadSeconds = bench::bestSeconds(repeats, [&] { plainRead(source); });
+  const double streamReadSeconds = bench::bestSeconds(repeats, [&] {
     drawing::recordIndex() = 0;
     read = streamRead("T:\\BENCH.CWV");
   });
-  const double plainCopySeconds = bestSeconds(repeats, [&] { plainCopy(source, copy); });
-  const double streamCopySeconds = bestSeconds(repeats, [&] {
+  const double plainCopySeconds = bench::bestSeconds(repeats, [&] { plainCopy(source, copy); });
+  const double streamCopySeconds = bench::bestSeconds(repeats, [&] {
     drawing::recordIndex() = 0;
     written = streamCopy("T:\\BENCH.CWV", "T:\\COPY.CWV");
   });
