@@ -277,6 +277,9 @@ void mousePick() {
     const bool pickedFile = slot >= state.list.firstFile && slot < state.list.count;
     if (!isPostFile() || !pickedFile) return;
     editPostConfiguration();
+    // The key that closed the form is not the Enter key of the name field:
+    // the Enter this pick may answer must not open the configuration again.
+    key.scan = 0;
     if (ui::ClickIn(area.x1, area.y1, area.x2, area.y2, ui::KEY_NONE)) continue;
     if (previous == state.nameField) {
       key.code = ui::KEY_ENTER;

@@ -466,12 +466,13 @@ TEST_F(FileSelectorTest, PostFilesAreChosenTypedOrPicked) {
     std::string selected;
   };
   const PostCase cases[] = {
-      {"a name typed without the extension and the Enter key", "type MILL\nkey enter\n",
+      // The post configuration's form opens and is closed with Enter.
+      {"a name typed without the extension and the Enter key", "type MILL\nkey enter\nkey enter\n",
        "T:\\POSTS\\MILL.PST"},
       {"with the extension", "type MILL.PST\nkey enter\n", "T:\\POSTS\\MILL.PST"},
       // The pick's click is still there when the post configuration
       // closes: it is taken again and accepts the post file.
-      {"a click on a post file", clickOn(kPostsMill), "T:\\POSTS\\MILL.PST"},
+      {"a click on a post file", clickOn(kPostsMill) + "key enter\n", "T:\\POSTS\\MILL.PST"},
       {"the empty slot names no post file", "type X\n" + clickOn(kPostsEmpty) + "key esc\n", ""},
   };
   for (const PostCase& c : cases) {
