@@ -110,8 +110,10 @@ constexpr int kMarkRight = 447;
 // The program fields: a one-line popup over the item.
 constexpr int kProgramPopupLeft = 250;
 constexpr int kProgramPopupRight = 498;
-constexpr int kProgramPopupAboveText = 3;  // from the item's text to the popup top
+// The popup opens just below the item's text; the field is 3 pixels down in it.
+constexpr int kProgramPopupBelowText = 9;
 constexpr int kProgramPopupHeight = 12;
+constexpr int kProgramFieldInPopup = 3;
 constexpr int kProgramFieldLeft = 254;
 constexpr int kProgramFieldRight = 495;
 
@@ -239,17 +241,20 @@ void editScreenSize() {
 // A program's name, edited in a popup over its item until it names a file
 // that exists; Esc keeps the previous name.
 void editProgramName(const Item& i) {
-  const int top = kMenuTop + i.y - kProgramPopupAboveText;
+  const int top = kMenuTop + i.y + kProgramPopupBelowText;
   ui::OpenPopup(kProgramPopupLeft, top, kProgramPopupRight, top + kProgramPopupHeight);
-  std::string name = (record().*i.name).str();
+  const std::string previous = (record().*i.name).str();
+  std::string name = previous;
   ui::LineField field;
   field.x1 = kProgramFieldLeft;
-  field.y1 = kMenuTop + i.y;
+  field.y1 = top + kProgramFieldInPopup;
   field.x2 = kProgramFieldRight;
   field.accept = ui::FileNameChars;
   const ui::KeyRecord& key = ui::currentKey();
   while (true) {
     ui::EditLine(name, field);
+    // Esc after a name that was refused goes back to the name before.
+    if (key.code == ui::KEY_ESC) name = previous;
     if (key.code == ui::KEY_ESC || dos::fileExists(name)) break;
     speaker::bell();
   }
