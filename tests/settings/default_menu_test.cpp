@@ -147,8 +147,8 @@ TEST_F(DefaultMenuTest, MouseRowsPressTheirItems) {
     int top, right;  // the pressed rectangle's top and right, screen pixels
   };
   const Case cases[] = {
-      {'E', 106, 415}, {'O', 116, 415}, {'F', 146, 495}, {'R', 166, 495},
-      {'C', 176, 495}, {'L', 186, 495}, {'S', 206, 495},
+      {'E', 106, 415}, {'O', 116, 415}, {'F', 146, 495}, {'N', 156, 495},
+      {'R', 166, 495}, {'C', 176, 495}, {'L', 186, 495}, {'S', 206, 495},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
