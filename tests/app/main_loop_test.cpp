@@ -59,7 +59,8 @@ class MainLoopTest : public ::testing::Test {
     return screen;
   }
 
-  enum class Answer { Beep, Nothing, FileMenu };
+  // A menu that opens is still waiting when the script ends.
+  enum class Answer { Beep, Nothing, FileMenu, DefaultMenu };
   struct InputCase {
     const char* name;
     std::string script;
@@ -76,9 +77,10 @@ class MainLoopTest : public ::testing::Test {
       startProgram(c.script);
       runUntilScriptEnds();
       EXPECT_EQ(beeped(), c.answer == Answer::Beep);
-      // The start box is the first popup; the File menu opens above it.
-      EXPECT_EQ(ui::popupDepth(), c.answer == Answer::FileMenu ? 2 : 1);
-      if (c.answer != Answer::FileMenu) {
+      // The start box is the first popup; a menu opens above it.
+      const bool menu = c.answer == Answer::FileMenu || c.answer == Answer::DefaultMenu;
+      EXPECT_EQ(ui::popupDepth(), menu ? 2 : 1);
+      if (!menu) {
         EXPECT_TRUE(gfx::framebuffer().pixels == idle);
       }
       testsupport::stopHeadless();
@@ -110,7 +112,7 @@ TEST_F(MainLoopTest, WithoutADrawingKeysBeepDoNothingOrWork) {
       {"F8", "key f8\n", Answer::Nothing},
       {"F5, delete by window", "key f5\n", Answer::Nothing},
       {"Alt-I", "key alt+i\n", Answer::Nothing},
-      {"D", "key d\n", Answer::Nothing},
+      {"D", "key d\n", Answer::DefaultMenu},
       {"O", "key o\n", Answer::Nothing},
       {"F2", "key f2\n", Answer::Nothing},
       {"Alt-Z", "key alt+z\n", Answer::Nothing},
@@ -138,10 +140,11 @@ TEST_F(MainLoopTest, ClickTableTurnsReleasesIntoKeys) {
       {"Modify", "click 250 10\n", Answer::Nothing},
       {"Undo", "click 300 10\n", Answer::Beep},
       {"Screen", "click 350 10\n", Answer::Nothing},
-      {"Default", "click 420 10\n", Answer::Nothing},
+      {"Default", "click 420 10\n", Answer::DefaultMenu},
       {"Other", "click 480 10\n", Answer::Nothing},
       {"the Contour heading", "click 40 25\n", Answer::Beep},
-      {"the product name", "click 40 10\n", Answer::Nothing},
+      // The about box, closed by a key before its title starts to move.
+      {"the product name", "click 40 10\nwait 100\nkey x\n", Answer::Nothing},
       {"the drawing area", "click 300 300\n", Answer::Nothing},
       {"the status corner", "click 600 10\n", Answer::Nothing},
   };
