@@ -280,8 +280,9 @@ TEST_F(DefaultMenuTest, ProgramFieldsTakeOnlyFilesThatExist) {
 }
 
 TEST_F(DefaultMenuTest, ChosenPostFileIsStoredWholeAndShownByItsBaseName) {
-  // Chosen by its row (126 to 136); the file selector covers the item.
-  start("click 400 131\ntype mill\nkey Enter\n");
+  // Chosen by its row (126 to 136); the file selector covers the item. The
+  // chosen post file's configuration form comes next; Enter closes it.
+  start("click 400 131\ntype mill\nkey Enter\nkey Enter\n");
   runMenuToScriptEnd();
   EXPECT_EQ(ui::popupDepth(), 1);
   EXPECT_EQ(settings::record().postName.str(), "T:\\POSTS\\MILL.PST");
