@@ -87,7 +87,11 @@ void takeRelease() {
     if (ui::ClickIn(area.x1, area.y1, rightEdge(area.x2), area.y2, area.code)) return;
   }
   const ClickArea& name = kProductNameArea;
-  if (ui::ClickIn(name.x1, name.y1, name.x2, name.y2, ui::KEY_NONE)) settings::ShowAbout();
+  if (ui::ClickIn(name.x1, name.y1, name.x2, name.y2, ui::KEY_NONE)) {
+    // The key that closed the box was its own: the code stays none.
+    settings::ShowAbout();
+    ui::currentKey().code = ui::KEY_NONE;
+  }
   ui::SidePanelClick();
 }
 

@@ -28,6 +28,9 @@ namespace {
 
 constexpr uint64_t kMicrosPerPoll = 10;
 constexpr uint64_t kIdleSliceMicros = 10'000;
+// A program that, with the script used up, only delays (an animation that
+// runs until a key) ends the run once it has delayed this long.
+constexpr uint64_t kDelayAfterScriptMicros = 60'000'000;
 
 struct State {
   Settings settings;
@@ -37,6 +40,8 @@ struct State {
   // When the last step was done: waits and polls count from there.
   uint64_t lastStepTime = 0;
   uint64_t lastStepPolls = 0;
+  // Virtual time spent in delays since the script was last used up.
+  uint64_t delayedAfterScript = 0;
   // The step after an expired wait or polls goes out at the next poll.
   bool deliverAtPoll = false;
   // Tones: the one playing and since when.
@@ -132,6 +137,7 @@ void scriptUsedUp() {
 
 void popStep() {
   state.steps.pop_front();
+  state.delayedAfterScript = 0;
   state.lastStepTime = state.now;
   state.lastStepPolls = state.polls;
 }
@@ -197,6 +203,15 @@ class HeadlessBackend final : public platform::Backend {
   void sleepMicros(uint64_t micros) override {
     state.now += micros;
     advance(false);
+    // Nothing is left to give the program, and it only passes the time:
+    // it would wait for ever, as it waits for input.
+    if (state.steps.empty()) {
+      state.delayedAfterScript += micros;
+      if (state.delayedAfterScript >= kDelayAfterScriptMicros) {
+        state.delayedAfterScript = 0;
+        scriptUsedUp();
+      }
+    }
   }
   uint64_t microsSinceMidnight() override {
     return static_cast<uint64_t>(state.settings.clockStartSeconds) * 1'000'000 + state.now;
@@ -238,6 +253,7 @@ bool queueScript(const std::string& text, std::string& error) {
     if (step.kind == Step::Kind::Shot) step.path = absolute(step.path);
   }
   state.steps.insert(state.steps.end(), steps.begin(), steps.end());
+  state.delayedAfterScript = 0;
   return true;
 }
 

@@ -145,6 +145,8 @@ TEST_F(MainLoopTest, ClickTableTurnsReleasesIntoKeys) {
       {"the Contour heading", "click 40 25\n", Answer::Beep},
       // The about box, closed by a key before its title starts to move.
       {"the product name", "click 40 10\nwait 100\nkey x\n", Answer::Nothing},
+      // The key that closes it is the box's own, not a command.
+      {"the product name, its box closed by F", "click 40 10\nwait 100\nkey f\n", Answer::Nothing},
       {"the drawing area", "click 300 300\n", Answer::Nothing},
       {"the status corner", "click 600 10\n", Answer::Nothing},
   };

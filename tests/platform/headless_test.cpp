@@ -81,6 +81,26 @@ TEST_F(HeadlessTest, KeyAfterWaitArrivesDuringDelays) {
   EXPECT_EQ(delays, 5);
 }
 
+// With the script used up, a program that only delays and polls (the about
+// box's bouncing title) ends the run as a wait for input would, after a
+// minute of virtual time; delays before that leave it running.
+TEST_F(HeadlessTest, OnlyDelayingAfterTheScriptEndsTheRun) {
+  ASSERT_TRUE(testsupport::startHeadless("key x\n"));
+  EXPECT_EQ(keyboard::readKey().code, 'x');
+  int delays = 0;
+  bool ended = false;
+  try {
+    while (!keyboard::keyWaiting() && delays < 10'000) {
+      timer::delayMs(20);
+      ++delays;
+    }
+  } catch (const testsupport::ScriptUsedUp&) {
+    ended = true;
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(delays, 2999);
+}
+
 TEST_F(HeadlessTest, TonesAndBellsAreLogged) {
   ASSERT_TRUE(testsupport::startHeadless());
   speaker::sound(440);
