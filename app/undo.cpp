@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/main_loop.h"
 #include "app/working_files.h"
 #include "drawing/format.h"
 #include "platform/dos_files.h"
@@ -124,6 +125,7 @@ UndoPassArgs& undoPassArgs() {
 }
 
 void Undo() {
+  if (undoState() != UndoState::Nothing) drawingExported() = false;
   switch (undoState()) {
     case UndoState::Nothing:
       ui::RefusalBeep();

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/main_loop.h"
 #include "app/working_files.h"
 #include "drawing/format.h"
 #include "platform/dos_files.h"
@@ -181,6 +182,7 @@ int acceptEditPass(ArcsConverted arcs, float arcTolerance) {
   ui::ShowEntityCount(header.recordCount);
   wholeScreenViewport();
   app::undoState() = app::UndoState::FileBackup;
+  app::drawingExported() = false;  // the NC program no longer matches the drawing
   return dos::kOk;
 }
 

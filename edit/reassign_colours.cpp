@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/main_loop.h"
 #include "app/working_files.h"
 #include "drawing/format.h"
 #include "drawing/stream.h"
@@ -272,6 +273,7 @@ void recolourInRegion(const SelectionRegion& region, uint8_t newColour) {
     return;
   }
   if (replaceDrawing(region, newColour) == dos::kOk) {
+    app::drawingExported() = false;
     ui::ClearScreen(ui::DrawFrame);
     ui::ShowEntityCount(header.recordCount);
   }

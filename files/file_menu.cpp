@@ -28,6 +28,7 @@
 #include "drawing/hpgl_import.h"
 #include "files/block_write.h"
 #include "files/editor_shell.h"
+#include "files/export_dialog.h"
 #include "files/file_info.h"
 #include "files/file_selector.h"
 #include "files/merge.h"
@@ -325,11 +326,11 @@ void runPressed(uint8_t key, void (*command)()) {
   command();
 }
 
-// Acts on the key the menu read. Merge, Block write and eDit are refused
-// without a sound while they are not available. Each command leaves its
-// last key: the menu is done after Merge unless it ended with Esc, after
-// eDit when it ended with Enter; Block write and Shell finish the menu
-// themselves; Get info leaves it open.
+// Acts on the key the menu read. Export, Merge, Block write and eDit are
+// refused without a sound while they are not available. Each command leaves
+// its last key: the menu is done after Export when it went on to write,
+// after Merge unless it ended with Esc, after eDit when it ended with Enter;
+// Block write and Shell finish the menu themselves; Get info leaves it open.
 void actOn(uint8_t code) {
   const ui::KeyRecord& key = ui::currentKey();
   switch (code) {
@@ -350,8 +351,10 @@ void actOn(uint8_t code) {
       releaseUnlessDone(item('I'));
       break;
     case 'E':
-      // Export changes no drawing and no file; the menu stays open.
-      showChosen(item('E'));
+      if (!app::drawingLoaded()) break;
+      pressChosen(item('E'));
+      if (ExportDrawing()) state.menuDone = true;
+      releaseUnlessDone(item('E'));
       break;
     case 'M':
       if (!app::drawingFileChosen()) break;

@@ -156,6 +156,7 @@ WorkingSettings workingFrom(const SettingsRecord& record) {
   working.showAxis = isOn(record.showAxis);
   working.showEndpoints = isOn(record.showEndpoints);
   working.initialScreenSize = record.initialScreenSize;
+  working.ncMillimetre = record.reservedWord[NcUnitsByte] == 1;
   return working;
 }
 
@@ -254,6 +255,7 @@ void ResetConfiguredDirectory(int index, const std::string& startDirectory) {
 int writeDefaults() {
   state.record.nciDefaults.colourDepth[0] = 0.0f;
   state.record.nciDefaults.colourFeedrate[0] = 0.0f;
+  state.record.reservedWord[NcUnitsByte] = state.working.ncMillimetre ? 1 : 0;
   return writeConfigurationFile(state.configPath, state.record);
 }
 

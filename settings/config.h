@@ -77,20 +77,22 @@ struct SettingsRecord {
   uint8_t showAxis = 0;                            // 551
   uint8_t showEndpoints = 0;                       // 552
   float initialScreenSize = 32.0f;                 // 553
-  std::array<uint8_t, 4> reservedWord{};           // 557: read by nothing
-  NciParameters nciDefaults{};                     // 561
-  float arcToleranceDefault = 0.01f;               // 736
-  uint8_t arcShowEndpoints = 1;                    // 740
-  float jaggieTolerance = 0.001f;                  // 741
-  uint8_t jaggieCleanup = 1;                       // 745
-  float jaggieLength = 0.0035f;                    // 746
-  float boundingTolerance = 0.001f;                // 750
-  uint8_t collapseMode = 0;                        // 754: 0 "To point", other "Delete"
-  float autoCloseTolerance = 0.0f;                 // 755
-  float manualCloseTolerance = 0.001f;             // 759
-  bytes::Text<255> postName{};                     // 763
-  bytes::Text<255> postExecutable{};               // 1019
-  bytes::Text<255> editorExecutable{};             // 1275
+  // 557: byte 0 holds the units of the NC programs Export writes (1
+  // millimetre, any other value inch); bytes 1 to 3 are read by nothing.
+  std::array<uint8_t, 4> reservedWord{};
+  NciParameters nciDefaults{};          // 561
+  float arcToleranceDefault = 0.01f;    // 736
+  uint8_t arcShowEndpoints = 1;         // 740
+  float jaggieTolerance = 0.001f;       // 741
+  uint8_t jaggieCleanup = 1;            // 745
+  float jaggieLength = 0.0035f;         // 746
+  float boundingTolerance = 0.001f;     // 750
+  uint8_t collapseMode = 0;             // 754: 0 "To point", other "Delete"
+  float autoCloseTolerance = 0.0f;      // 755
+  float manualCloseTolerance = 0.001f;  // 759
+  bytes::Text<255> postName{};          // 763
+  bytes::Text<255> postExecutable{};    // 1019
+  bytes::Text<255> editorExecutable{};  // 1275
 
   friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;
 };
@@ -112,7 +114,13 @@ struct WorkingSettings {
   bool showAxis = false;
   bool showEndpoints = false;
   float initialScreenSize = 32.0f;
+  // The units Export last wrote an NC program in: millimetre (G21) when
+  // set, inch (G20) otherwise.
+  bool ncMillimetre = false;
 };
+
+// The byte of the record's reservedWord that holds the NC program units.
+inline constexpr std::size_t NcUnitsByte = 0;
 
 // Bytes. Decoding answers nothing when fewer bytes than the record's size
 // are given; bytes beyond it are ignored.
@@ -127,7 +135,8 @@ std::optional<SettingsRecord> decodeSettingsRecord(std::span<const uint8_t> data
 // `startDirectory` plus a backslash when it is empty) and showMoveLines on.
 SettingsRecord recordFromDefaults(const std::string& startDirectory,
                                   const std::string& tempVariable);
-// The six directories, the three toggles and initialScreenSize.
+// The six directories, the three toggles, initialScreenSize and the NC
+// program units.
 WorkingSettings workingFrom(const SettingsRecord& record);
 // The six working directories back into the record (the File paths dialog),
 // each cut to 80 characters.
@@ -185,7 +194,9 @@ bool TestConfiguredDirectory(int index, std::string& path);
 void ResetConfiguredDirectory(int index, const std::string& startDirectory);
 
 // The file half of "Save changes as defaults": slot 0 of the default depth
-// and feedrate tables becomes 0.0 and record() is written whole to
+// and feedrate tables becomes 0.0, the working NC program units go into
+// the record's units byte (0 inch, 1 millimetre) and record() is written
+// whole to
 // configPath(). Answers the DOS error code. The command SaveDefaults calls
 // it and then shows its confirmation whatever it answered.
 int writeDefaults();
