@@ -77,22 +77,20 @@ struct SettingsRecord {
   uint8_t showAxis = 0;                            // 551
   uint8_t showEndpoints = 0;                       // 552
   float initialScreenSize = 32.0f;                 // 553
-  // 557: byte 0 holds the units of the NC programs Export writes (1
-  // millimetre, any other value inch); bytes 1 to 3 are read by nothing.
-  std::array<uint8_t, 4> reservedWord{};
-  NciParameters nciDefaults{};          // 561
-  float arcToleranceDefault = 0.01f;    // 736
-  uint8_t arcShowEndpoints = 1;         // 740
-  float jaggieTolerance = 0.001f;       // 741
-  uint8_t jaggieCleanup = 1;            // 745
-  float jaggieLength = 0.0035f;         // 746
-  float boundingTolerance = 0.001f;     // 750
-  uint8_t collapseMode = 0;             // 754: 0 "To point", other "Delete"
-  float autoCloseTolerance = 0.0f;      // 755
-  float manualCloseTolerance = 0.001f;  // 759
-  bytes::Text<255> postName{};          // 763
-  bytes::Text<255> postExecutable{};    // 1019
-  bytes::Text<255> editorExecutable{};  // 1275
+  std::array<uint8_t, 4> reservedWord{};           // 557: [0] NC units (NcUnitsByte)
+  NciParameters nciDefaults{};                     // 561
+  float arcToleranceDefault = 0.01f;               // 736
+  uint8_t arcShowEndpoints = 1;                    // 740
+  float jaggieTolerance = 0.001f;                  // 741
+  uint8_t jaggieCleanup = 1;                       // 745
+  float jaggieLength = 0.0035f;                    // 746
+  float boundingTolerance = 0.001f;                // 750
+  uint8_t collapseMode = 0;                        // 754: 0 "To point", other "Delete"
+  float autoCloseTolerance = 0.0f;                 // 755
+  float manualCloseTolerance = 0.001f;             // 759
+  bytes::Text<255> postName{};                     // 763
+  bytes::Text<255> postExecutable{};               // 1019
+  bytes::Text<255> editorExecutable{};             // 1275
 
   friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;
 };
@@ -119,7 +117,9 @@ struct WorkingSettings {
   bool ncMillimetre = false;
 };
 
-// The byte of the record's reservedWord that holds the NC program units.
+// The byte of the record's reservedWord that holds the units of the NC
+// programs Export writes: 1 millimetre, any other value inch. The other
+// three bytes are read by nothing.
 inline constexpr std::size_t NcUnitsByte = 0;
 
 // Bytes. Decoding answers nothing when fewer bytes than the record's size
