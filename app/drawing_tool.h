@@ -1,7 +1,8 @@
 // The drawing tool of the command line: "cutweaver --dump FILE.CWV" prints a
 // drawing file as text, "cutweaver --make TEXT FILE.CWV" writes the drawing
-// such a text describes. It runs before the platform is started and takes
-// host paths, not DOS ones.
+// such a text describes, "cutweaver --export FILE.CWV OUT.NC" writes a
+// drawing's NC program. It runs before the platform is started (the export
+// starts it without a window) and takes host paths, not DOS ones.
 #pragma once
 
 #include <iosfwd>
@@ -11,7 +12,7 @@
 namespace app {
 
 // Runs the tool when the first of `args` (the command line without the
-// program's name) is --dump or --make, and sets `handled`; otherwise leaves
+// program's name) is --dump, --make or --export, and sets `handled`; otherwise leaves
 // `handled` false and answers 0. Answers the exit code: 0 done, 1 when
 // something went wrong (the message is on `err`). --make reads the text
 // from `in` when TEXT is "-"; --dump writes to `out`.

@@ -1,9 +1,437 @@
+// The NC program writer: reads the drawing file record by record and writes
+// each record as the G-code block, or blocks, the machine runs for it.
 #include "files/nc_export.h"
 
-namespace files {
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 
-ExportResult ExportNcProgram(const std::string&, const std::string&, NcUnits, bool) {
-  return {ExportStatus::Failed, "NC export is not available yet"};
+#include "drawing/format.h"
+#include "drawing/stream.h"
+#include "platform/dos_files.h"
+#include "platform/file_stream.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "ui/input.h"
+#include "ui/main_screen.h"
+
+namespace files {
+namespace {
+
+using drawing::ArcRecord;
+using drawing::PointRecord;
+
+// Buffers of the drawing's reading stream and the NC file's writing one.
+constexpr uint32_t kReadBufferBytes = 16384;
+constexpr uint32_t kWriteBufferBytes = 16384;
+// No controller takes a longer block.
+constexpr std::size_t kMaxBlockLength = 250;
+// A coordinate beyond this would not print as a plain decimal a
+// controller reads.
+constexpr double kLargestValue = 1e8;
+
+// The numbers of a program in inches have 4 places, in millimetres 3.
+int placesOf(NcUnits units) {
+  return units == NcUnits::Inch ? 4 : 3;
+}
+
+// A depth as the machine takes it: the mark that the settings keep for a
+// depth of 0 is 0.
+double depthOf(float depth) {
+  return depth == settings::ZeroDepthMark ? 0.0 : depth;
+}
+
+// A value in counts of the last printed place.
+int64_t countsOf(double value, int places) {
+  return std::llround(value * std::pow(10.0, places));
+}
+
+// Counts as a plain decimal with `places` places: no exponent, no "-0".
+std::string decimalOf(int64_t counts, int places) {
+  const bool negative = counts < 0;
+  const uint64_t magnitude = negative ? static_cast<uint64_t>(-counts) : counts;
+  uint64_t unit = 1;
+  for (int i = 0; i < places; ++i) unit *= 10;
+  char digits[40];
+  std::snprintf(digits, sizeof digits, "%s%llu.%0*llu", negative ? "-" : "",
+                static_cast<unsigned long long>(magnitude / unit), places,
+                static_cast<unsigned long long>(magnitude % unit));
+  return digits;
+}
+
+// Text for a comment: controllers end a comment at ")" and take no "(".
+std::string commentText(const std::string& text) {
+  std::string clean;
+  for (const char c : text) {
+    clean.push_back(c == '(' || c == ')' || static_cast<unsigned char>(c) < 32 ? ' ' : c);
+  }
+  return clean;
+}
+
+// The drawing's name as the comment shows it: the file name without its
+// folder.
+std::string drawingNameOf(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\:");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// Which pens the drawing's header says are used, cutting pens only.
+bool penUsed(const drawing::DrawingHeader& header, int pen) {
+  return pen > 0 && pen < drawing::ColourCount && header.colourUsed[pen] != 0;
+}
+
+// What the machine cannot run, as one line; empty when it can.
+std::string refusalOf(const drawing::DrawingHeader& header) {
+  const settings::NciParameters& nci = header.nciBlock;
+  if (!(nci.plungeRate > 0.0f)) return "The plunge rate is 0: the tool cannot plunge.";
+  for (int pen = 1; pen < drawing::ColourCount; ++pen) {
+    if (!penUsed(header, pen)) continue;
+    if (!(nci.colourFeedrate[pen] > 0.0f)) {
+      return "Colour " + std::to_string(pen) + " is used but its feedrate is 0.";
+    }
+    if (depthOf(nci.colourDepth[pen]) > nci.rapidDepth) {
+      return "Colour " + std::to_string(pen) + "'s depth is above the rapid depth.";
+    }
+  }
+  return {};
+}
+
+// The writer of the program's blocks: numbers them and keeps the position,
+// depth and feedrate the machine has reached.
+class ProgramWriter {
+ public:
+  ProgramWriter(dos::FileStream& out, const settings::NciParameters& nci, NcUnits units)
+      : out_(out), nci_(nci), places_(placesOf(units)), number_(nci.startSequence) {}
+
+  bool failed() const { return failed_; }
+  const std::string& failure() const { return failure_; }
+
+  // A line with no block number.
+  void line(const std::string& text) { put(text); }
+  // A block, numbered when the increment is not 0.
+  void block(const std::string& words) {
+    if (nci_.sequenceIncrement != 0) {
+      put("N" + std::to_string(number_) + " " + words);
+      number_ += nci_.sequenceIncrement;
+    } else {
+      put(words);
+    }
+  }
+
+  std::string number(double value) {
+    if (!(std::fabs(value) < kLargestValue)) {
+      fail("A coordinate or parameter is too large for an NC program.");
+      return "0";
+    }
+    return decimalOf(countsOf(value, places_), places_);
+  }
+  std::string numberOfCounts(int64_t counts) { return decimalOf(counts, places_); }
+  int places() const { return places_; }
+
+  // Up to the rapid depth, unless there already.
+  void retract() {
+    if (atRapid_) return;
+    block("G0 Z" + number(nci_.rapidDepth));
+    atRapid_ = true;
+    cuttingPen_ = 0;
+  }
+
+  void move(double x, double y) {
+    retract();
+    const int64_t cx = countsOf(x, places_);
+    const int64_t cy = countsOf(y, places_);
+    if (known_ && cx == x_ && cy == y_) return;
+    block("G0 X" + number(x) + " Y" + number(y));
+    x_ = cx;
+    y_ = cy;
+    known_ = true;
+  }
+
+  // Down to the pen's depth where the tool stands, unless there already.
+  void plungeFor(uint8_t pen) {
+    if (!atRapid_ && pen == cuttingPen_) return;
+    block("G1 Z" + number(depthOf(nci_.colourDepth[pen])) + " F" + number(nci_.plungeRate));
+    feed_ = countsOf(nci_.plungeRate, places_);
+    atRapid_ = false;
+    cuttingPen_ = pen;
+  }
+
+  // The F word when the pen's feedrate is not the one in force.
+  std::string feedFor(uint8_t pen) {
+    const int64_t feed = countsOf(nci_.colourFeedrate[pen], places_);
+    if (feed == feed_) return {};
+    feed_ = feed;
+    return " F" + number(nci_.colourFeedrate[pen]);
+  }
+
+  void cut(double x, double y, uint8_t pen) {
+    plungeFor(pen);
+    const int64_t cx = countsOf(x, places_);
+    const int64_t cy = countsOf(y, places_);
+    if (known_ && cx == x_ && cy == y_) return;
+    block("G1 X" + number(x) + " Y" + number(y) + feedFor(pen));
+    x_ = cx;
+    y_ = cy;
+    known_ = true;
+  }
+
+  void arc(const ArcRecord& arc) {
+    // A cut to the arc's start if the tool is not there.
+    cut(arc.start.x, arc.start.y, arc.pen);
+    const std::string ex = number(arc.end.x);
+    const std::string ey = number(arc.end.y);
+    const int64_t endX = countsOf(arc.end.x, places_);
+    const int64_t endY = countsOf(arc.end.y, places_);
+    // The centre on the printed grid, chosen among the nine nearest points
+    // so that the printed start and end lie at radii as equal as the grid
+    // allows: the controller checks that they agree.
+    const int64_t centreX = countsOf(arc.centre.x, places_);
+    const int64_t centreY = countsOf(arc.centre.y, places_);
+    const auto radiusError = [&](int64_t cx, int64_t cy) {
+      return std::fabs(std::hypot(static_cast<double>(cx - x_), static_cast<double>(cy - y_)) -
+                       std::hypot(static_cast<double>(cx - endX), static_cast<double>(cy - endY)));
+    };
+    int64_t bestX = centreX;
+    int64_t bestY = centreY;
+    double bestError = radiusError(centreX, centreY);
+    for (int dx = -1; dx <= 1; ++dx) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        const double error = radiusError(centreX + dx, centreY + dy);
+        if (error < bestError - 0.25) {
+          bestError = error;
+          bestX = centreX + dx;
+          bestY = centreY + dy;
+        }
+      }
+    }
+    block(std::string(arc.counterClockwise != 0 ? "G3" : "G2") + " X" + ex + " Y" + ey + " I" +
+          numberOfCounts(bestX - x_) + " J" + numberOfCounts(bestY - y_) + feedFor(arc.pen));
+    x_ = endX;
+    y_ = endY;
+  }
+
+ private:
+  void put(const std::string& text) {
+    if (failed_) return;
+    if (text.size() > kMaxBlockLength) {
+      fail("A block of the NC program would be longer than 250 characters.");
+      return;
+    }
+    std::string withEnd = text;
+    withEnd.push_back('\n');
+    if (out_.write(withEnd.data(), static_cast<uint32_t>(withEnd.size())) != dos::kOk) {
+      fail("The NC file could not be written.");
+    }
+  }
+  void fail(const std::string& why) {
+    if (failed_) return;
+    failed_ = true;
+    failure_ = why;
+  }
+
+  dos::FileStream& out_;
+  const settings::NciParameters& nci_;
+  int places_;
+  int64_t number_;
+  bool failed_ = false;
+  std::string failure_;
+  bool atRapid_ = false;  // the program starts by going there
+  uint8_t cuttingPen_ = 0;
+  int64_t feed_ = -1;
+  bool known_ = false;  // the position is unknown until the first move
+  int64_t x_ = 0;
+  int64_t y_ = 0;
+};
+
+void writeOpening(ProgramWriter& nc, const drawing::DrawingHeader& header, const std::string& name,
+                  NcUnits units) {
+  const settings::NciParameters& nci = header.nciBlock;
+  const bool inch = units == NcUnits::Inch;
+  nc.line("%");
+  nc.block("(" + commentText(drawingNameOf(name)) + ", " + (inch ? "inch" : "millimetre") +
+           ", tool diameter " + nc.number(nci.toolDiameter) + ")");
+  for (int pen = 1; pen < drawing::ColourCount; ++pen) {
+    if (!penUsed(header, pen)) continue;
+    nc.block("(colour " + std::to_string(pen) + " depth " +
+             nc.number(depthOf(nci.colourDepth[pen])) + " feedrate " +
+             nc.number(nci.colourFeedrate[pen]) + ")");
+  }
+  if (nci.programNumber > 0) nc.block("O" + std::to_string(nci.programNumber));
+  nc.block(std::string(inch ? "G20" : "G21") + " G90 G17 G40 G49 G80 G94");
+  nc.block("T1 M6");
+  if (nci.spindleSpeed > 0) nc.block("S" + std::to_string(nci.spindleSpeed) + " M3");
+  if (nci.coolantOff != 1) nc.block("M8");
+  nc.retract();
+}
+
+void writeClosing(ProgramWriter& nc, const settings::NciParameters& nci) {
+  nc.retract();
+  nc.block("M9");
+  nc.block("M5");
+  nc.block("G0 Z" + nc.number(nci.homePosition[2]));
+  nc.block("G0 X" + nc.number(nci.homePosition[0]) + " Y" + nc.number(nci.homePosition[1]));
+  nc.block("M30");
+  nc.line("%");
+}
+
+// The read side: the drawing's records mapped to drawing units, with the
+// progress bar and the look for Esc of an interactive pass.
+class RecordReader {
+ public:
+  RecordReader(drawing::DrawingStream& in, const drawing::DrawingHeader& header, bool interactive)
+      : in_(in),
+        mapping_(drawing::mappingOf(header)),
+        interactive_(interactive),
+        size_(in.size()) {}
+
+  // The next record's tag, 0 at the end of the records.
+  uint8_t next(PointRecord& point, ArcRecord& arc) {
+    for (;;) {
+      if (in_.position() >= size_) return 0;
+      const uint8_t tag = in_.readStoredRecord(point, arc);
+      if (tag == 0 || in_.status() != drawing::StreamStatus::Ok) return 0;
+      if (tag == drawing::PointTag) {
+        point = drawing::toDrawingUnits(mapping_, point);
+      } else if (tag == drawing::ArcTag) {
+        arc = drawing::toDrawingUnits(mapping_, arc);
+      } else {
+        continue;
+      }
+      ++drawing::recordIndex();
+      if (interactive_) lookAtKeys();
+      return tag;
+    }
+  }
+  bool aborted() const { return aborted_; }
+
+ private:
+  void lookAtKeys() {
+    uint16_t& tick = drawing::progressTick();
+    ++tick;
+    if (tick >= drawing::ProgressInterval) {
+      ui::ShowProgress(drawing::recordIndex());
+      tick = 0;
+      if (ui::KeyWaiting()) {
+        ui::currentKey().code = keyboard::readKey().code;
+        if (ui::currentKey().code == ui::KEY_ESC) aborted_ = true;
+      }
+    }
+    if (tick % drawing::EscLookInterval == 0 && ui::escPressed()) aborted_ = true;
+  }
+
+  drawing::DrawingStream& in_;
+  drawing::CoordinateMapping mapping_;
+  bool interactive_;
+  bool aborted_ = false;
+  int64_t size_;
+};
+
+// The new NC file beside the old one, in its place only when complete.
+class NewNcFile {
+ public:
+  NewNcFile() = default;
+  NewNcFile(const NewNcFile&) = delete;
+  NewNcFile& operator=(const NewNcFile&) = delete;
+  ~NewNcFile() { discard(); }
+
+  int begin(const std::string& name) {
+    const int error = dos::beginReplacement(name, replacement_, dos::Create::Normal);
+    if (error != dos::kOk) return error;
+    return stream_.open(replacement_.handle, kWriteBufferBytes);
+  }
+  dos::FileStream& stream() { return stream_; }
+  int putInPlace() {
+    if (const int error = stream_.close(); error != dos::kOk) {
+      discard();
+      return error;
+    }
+    return dos::finishReplacement(replacement_);
+  }
+  void discard() {
+    if (stream_.isOpen()) stream_.close();
+    dos::abandonReplacement(replacement_);
+  }
+
+ private:
+  dos::Replacement replacement_;
+  dos::FileStream stream_;
+};
+
+ExportResult refused(const std::string& why) {
+  return {ExportStatus::Refused, why};
+}
+ExportResult failed(const std::string& why) {
+  return {ExportStatus::Failed, why};
+}
+
+}  // namespace
+
+ExportResult ExportNcProgram(const std::string& drawingFile, const std::string& ncFile,
+                             NcUnits units, bool interactive) {
+  drawing::DrawingStream in;
+  if (in.open(drawingFile, drawing::DrawingStream::Mode::Read, kReadBufferBytes) !=
+      drawing::StreamStatus::Ok) {
+    return failed("The drawing " + drawingFile + " could not be opened.");
+  }
+  std::array<uint8_t, drawing::DrawingHeader::kSize> headerBytes{};
+  in.seek(0);
+  in.read(headerBytes.data(), static_cast<uint32_t>(headerBytes.size()));
+  const std::optional<drawing::DrawingHeader> header = drawing::decodeHeader(headerBytes);
+  if (in.status() != drawing::StreamStatus::Ok || !header) {
+    return failed("The drawing " + drawingFile + " has no complete header.");
+  }
+  if (const std::string why = refusalOf(*header); !why.empty()) return refused(why);
+
+  NewNcFile out;
+  if (out.begin(ncFile) != dos::kOk) return failed("The NC file " + ncFile + " could not be made.");
+  ProgramWriter nc(out.stream(), header->nciBlock, units);
+  writeOpening(nc, *header, drawingFile, units);
+
+  RecordReader reader(in, *header, interactive);
+  drawing::recordIndex() = 0;
+  drawing::progressTick() = 0;
+  if (interactive) {
+    ui::ShowProgress(0);
+    ui::EscWatchStart();
+  }
+  PointRecord point;
+  ArcRecord arc;
+  for (uint8_t tag = reader.next(point, arc); tag != 0 && !nc.failed() && !reader.aborted();
+       tag = reader.next(point, arc)) {
+    if (tag == drawing::ArcTag) {
+      // An arc of the move pen is not cut: the tool goes to its end.
+      if (arc.pen == drawing::MovePen) {
+        nc.move(arc.end.x, arc.end.y);
+      } else {
+        nc.arc(arc);
+      }
+    } else if (point.pen == drawing::MovePen) {
+      nc.move(point.x, point.y);
+    } else {
+      nc.cut(point.x, point.y, point.pen);
+    }
+  }
+  if (interactive) ui::EscWatchStop();
+  const bool readFailed = in.status() != drawing::StreamStatus::Ok;
+  in.close();
+
+  if (reader.aborted()) {
+    out.discard();
+    return {ExportStatus::Aborted, {}};
+  }
+  if (readFailed) {
+    out.discard();
+    return failed("The drawing " + drawingFile + " could not be read to its end.");
+  }
+  writeClosing(nc, header->nciBlock);
+  if (nc.failed()) {
+    out.discard();
+    return failed(nc.failure());
+  }
+  if (out.putInPlace() != dos::kOk)
+    return failed("The NC file " + ncFile + " could not be written.");
+  return {ExportStatus::Written, {}};
 }
 
 }  // namespace files
