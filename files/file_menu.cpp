@@ -226,6 +226,8 @@ bool showDrawingFile() {
   ui::ClearScreen(ui::ClearAndDrawFrame);
   view::Redraw();
   app::drawingLoaded() = true;
+  // No NC program has been written from the drawing just loaded.
+  app::drawingExported() = false;
   return true;
 }
 
@@ -285,6 +287,7 @@ void importChosenPlotFile(const CurrentDrawing& previous) {
     ui::ShowFileMessage("There is nothing to draw in the plot file:", sourceName());
   }
   if (result.drawingLoaded) {
+    app::drawingExported() = false;
     view::ResetZoom();
     view::Redraw();
     return;
