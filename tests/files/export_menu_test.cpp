@@ -24,6 +24,7 @@
 #include "edit/edit_pass.h"
 #include "files/export_dialog.h"
 #include "files/file_menu.h"
+#include "files/nc_export.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
@@ -86,10 +87,11 @@ class ExportMenuTest : public ::testing::Test {
 
   // The program's modules started with the square current and loaded as
   // T:\DRAW, the NC directory T:\NC; then `script` is the input.
-  void begin(const std::string& script, const drawing::DrawingHeader& header = cuttableHeader()) {
+  void begin(const std::string& script, const drawing::DrawingHeader& header = cuttableHeader(),
+             const std::vector<drawing::StoredRecord>& records = kSquare) {
     ASSERT_TRUE(testsupport::startProgramSession());
     ui::ClearScreen(ui::ClearAndDrawFrame);
-    ASSERT_TRUE(testsupport::showDrawing(folder_.path(), header, kSquare));
+    ASSERT_TRUE(testsupport::showDrawing(folder_.path(), header, records));
     ASSERT_EQ(app::ReadHeader(), dos::kOk);
     app::drawingLoaded() = true;
     app::drawingFileChosen() = true;
@@ -319,8 +321,15 @@ TEST_F(ExportMenuTest, ARefusalIsShown) {
   drawing::DrawingHeader header = cuttableHeader();
   header.nciBlock.plungeRate = 0.0f;
   begin("key enter\n", header);
+  // What the writer says about this drawing, which it refuses before it
+  // writes anything.
+  const std::string why =
+      files::ExportNcProgram("T:\\DRAW.CWV", "T:\\NC\\DRAW.NC", files::NcUnits::Inch, false)
+          .message;
+  ASSERT_FALSE(why.empty());
   EXPECT_THROW(files::ExportDrawing(), testsupport::ScriptUsedUp);
   EXPECT_EQ(ui::popupDepth(), 1);
+  EXPECT_TRUE(textShown(89 + 3, 29 + 3, why.substr(0, 40), gfx::WHITE));
   EXPECT_TRUE(textShown(89 + 3, 29 + 13, "T:\\NC\\DRAW.NC", gfx::YELLOW));
   EXPECT_TRUE(textShown(89 + 3, 29 + 23, "Press a key.", gfx::WHITE));
   testsupport::stopHeadless();
@@ -329,6 +338,25 @@ TEST_F(ExportMenuTest, ARefusalIsShown) {
   EXPECT_TRUE(runDialog());
   EXPECT_TRUE(ncFiles().empty());
   EXPECT_FALSE(app::drawingExported());
+}
+
+// Esc during the pass stops it without a word: no file, no post processor,
+// the drawing not exported.
+TEST_F(ExportMenuTest, EscDuringThePassEndsItSilently) {
+  std::vector<drawing::StoredRecord> records{point(0, 0, 0), point(0, 0, 1)};
+  for (int i = 1; i < 30000; ++i) records.push_back(point(static_cast<float>(i % 97), 1, 1));
+  begin("key enter\npolls 200\nkey esc\n", cuttableHeader(), records);
+  settings::record().postExecutable.assign("C:\\BIN\\TRUE");
+  EXPECT_TRUE(runDialog());
+  EXPECT_TRUE(ncFiles().empty());
+  EXPECT_FALSE(app::drawingExported());
+  EXPECT_FALSE(anyRun());
+  testsupport::stopHeadless();
+
+  // Without the Esc the same drawing is written.
+  begin("key enter\n", cuttableHeader(), records);
+  EXPECT_TRUE(runDialog());
+  EXPECT_EQ(ncFiles(), std::vector<std::string>{"DRAW.NC"});
 }
 
 TEST_F(ExportMenuTest, ThePostProcessorRunsOnTheProgram) {
