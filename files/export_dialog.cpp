@@ -4,6 +4,7 @@
 // that refused or failed, the exported flag, the post processor.
 #include "files/export_dialog.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ constexpr int kFieldLeft = 128;
 constexpr int kFieldTop = kTop + kNameY;
 constexpr int kFieldRight = 595;
 constexpr int kCellPx = 8;
+// The scan byte of the Enter that a click outside the field ends its entry
+// with.
+constexpr uint8_t kScanClick = static_cast<uint8_t>(ui::ClickScan::Scan255);
 constexpr int kNameX = kFieldLeft - kLeft;
 constexpr std::size_t kNameShown = (kFieldRight - kFieldLeft) / kCellPx;
 // The units' value follows their label.
@@ -142,16 +146,10 @@ void editName(std::string& name) {
   showName(name);
 }
 
-// A key, or a release turned into a row's key: outside the dialog Esc,
+// The last release turned into a row's key: outside the dialog Esc,
 // inside on no row nothing (KEY_NONE, the release consumed).
-void readChoice() {
-  ui::KeyRecord& key = ui::currentKey();
-  key.code = ui::KEY_NONE;
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) {
-    ui::ReadCommandKey();
-    return;
-  }
+void choiceFromRelease() {
+  ui::currentKey().code = ui::KEY_NONE;
   if (!ui::ClickIn(kLeft, kTop, kRight, kBottom, ui::KEY_NONE)) {
     ui::ClickIn(0, 0, gfx::maxX(), gfx::maxY(), ui::KEY_ESC);
     return;
@@ -161,6 +159,26 @@ void readChoice() {
   if (ui::ClickIn(kLeft, kWriteRowsTop, kRight, kBottom, ui::KEY_ENTER)) return;
   ui::releaseX() = -1;
   ui::releaseY() = -1;
+}
+
+// A key, or a release turned into a row's key.
+void readChoice() {
+  ui::currentKey().code = ui::KEY_NONE;
+  ui::WaitForKeyOrClick();
+  if (ui::KeyWaiting()) {
+    ui::ReadCommandKey();
+  } else {
+    choiceFromRelease();
+  }
+}
+
+// The name's entry ended by a click outside its field: the click chooses
+// as it would have in the dialog. Answers whether it chose anything.
+bool clickEndedEntry() {
+  const ui::KeyRecord& key = ui::currentKey();
+  if (key.code != ui::KEY_ENTER || key.scan != kScanClick) return false;
+  choiceFromRelease();
+  return key.code != ui::KEY_NONE;
 }
 
 // Enter: the name may be written when its file does not exist or the
@@ -223,15 +241,18 @@ bool ExportDrawing() {
   ui::OpenPopup(kLeft, kTop, kRight, kBottom);
   drawDialog(name, units);
   const ui::KeyRecord& key = ui::currentKey();
+  bool chosen = false;  // a click that ended the name's entry chose already
   while (true) {
     gfx::setColour(gfx::WHITE);
-    readChoice();
+    if (!chosen) readChoice();
+    chosen = false;
     switch (key.code) {
       case ui::KEY_ESC:
         ui::ClosePopup();
         return false;
       case 'N':
         editName(name);
+        chosen = clickEndedEntry();
         break;
       case 'U':
         toggleUnits(units);

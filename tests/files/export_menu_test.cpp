@@ -250,6 +250,10 @@ TEST_F(ExportMenuTest, EnterWritesTheProgram) {
        "key n\nkey ctrl+y\ntype BRACKET\nkey enter\nkey enter\n", "BRACKET.NC", false},
       {"a name's own extension gives way to .NC",
        "key n\nkey ctrl+y\ntype BRACKET.TXT\nkey enter\nkey enter\n", "BRACKET.NC", false},
+      {"a click on the last line ends the name's entry and writes",
+       "key n\nkey ctrl+y\ntype CLICKED\nclick 300 172\n", "CLICKED.NC", false},
+      {"a click on the units row ends it and toggles",
+       "key n\nkey ctrl+y\ntype CLICKED\nclick 300 150\nkey enter\n", "CLICKED.NC", true},
       {"a full name", "key n\nkey ctrl+y\ntype T:\\NC\\FULL\nkey enter\nkey enter\n", "FULL.NC",
        false},
   };
