@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "bench/bench_support.h"
 #include "drawing/format.h"
 #include "drawing/stream.h"
@@ -104,6 +107,20 @@ bool writeDrawing(const std::string& hostPath, int64_t count) {
   return static_cast<bool>(file);
 }
 
+// The floor of the output: `bytes` bytes written with write(2) in 64 KB
+// blocks and written out to the disk, as the export's safe replace does.
+void plainWrite(const std::string& destination, uint64_t bytes) {
+  std::vector<char> block(65536, 'G');
+  const int out = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  while (bytes > 0) {
+    const std::size_t n = std::min<uint64_t>(bytes, block.size());
+    if (::write(out, block.data(), n) != static_cast<ssize_t>(n)) break;
+    bytes -= n;
+  }
+  ::fsync(out);
+  ::close(out);
+}
+
 // The floor: every record read and mapped through the stream.
 int64_t streamRead(const std::string& source) {
   const drawing::StreamBufferPair buffers = drawing::recolourBufferBytes(memory::maxAvail());
@@ -137,6 +154,9 @@ int measure(const std::string& folder, int64_t count) {
   const long peakKb = bench::peakResidentKb();
   std::error_code code;
   const auto ncBytes = std::filesystem::file_size(folder + "/BENCH.NC", code);
+  const double writeSeconds =
+      bench::bestSeconds(repeats, [&] { plainWrite(folder + "/PLAIN.NC", ncBytes); });
+  std::filesystem::remove(folder + "/PLAIN.NC", code);
   std::filesystem::remove(folder + "/BENCH.NC", code);
   std::filesystem::remove(source, code);
   platform::stop(0);
@@ -147,9 +167,11 @@ int measure(const std::string& folder, int64_t count) {
     return 1;
   }
   const double n = static_cast<double>(count);
-  std::printf("%9lld %12.3g %12.3g %7.2f %10lld %9ld %7ld\n", static_cast<long long>(count),
-              n / readSeconds, n / exportSeconds, exportSeconds / readSeconds,
-              static_cast<long long>(ncBytes), peakKb, peakKb - startKb);
+  std::printf("%9lld %12.3g %12.3g %7.2f %12.3g %7.2f %10lld %9ld %7ld\n",
+              static_cast<long long>(count), n / readSeconds, n / exportSeconds,
+              exportSeconds / readSeconds, n / (readSeconds + writeSeconds),
+              exportSeconds / (readSeconds + writeSeconds), static_cast<long long>(ncBytes), peakKb,
+              peakKb - startKb);
   std::fflush(stdout);
   return 0;
 }
@@ -161,9 +183,11 @@ int main(int argc, char** argv) {
   if (!bench::parseSizedRunOptions(argc, argv, "export_bench", options)) return 2;
   const std::string made = bench::makeScratchFolder(options.folder, "export_bench");
   if (made.empty()) return 1;
-  std::printf("records/s (best of 5 runs); x = export time against the stream's read pass\n");
-  std::printf("%9s %12s %12s %7s %10s %9s %7s\n", "records", "stream read", "export", "x",
-              "NC bytes", "peak KB", "growth");
+  std::printf(
+      "records/s (best of 5 runs); x = export time against the stream's read pass, then against\n"
+      "that pass plus a plain write(2) and fsync of as many bytes as the NC program has\n");
+  std::printf("%9s %12s %12s %7s %12s %7s %10s %9s %7s\n", "records", "stream read", "export", "x",
+              "read+write", "x", "NC bytes", "peak KB", "growth");
   std::fflush(stdout);
   return bench::measureEachSize(made, 100'000, options.quick ? 100'000 : 1'000'000, measure);
 }
