@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "drawing/format.h"
 #include "drawing/stream.h"
@@ -24,7 +25,7 @@ using drawing::PointRecord;
 
 // Buffers of the drawing's reading stream and the NC file's writing one.
 constexpr uint32_t kReadBufferBytes = 16384;
-constexpr uint32_t kWriteBufferBytes = 16384;
+constexpr uint32_t kWriteBufferBytes = drawing::MaxStreamBufferBytes;
 // No controller takes a longer block.
 constexpr std::size_t kMaxBlockLength = 250;
 // A coordinate beyond this would not print as a plain decimal a
@@ -42,22 +43,53 @@ double depthOf(float depth) {
   return depth == settings::ZeroDepthMark ? 0.0 : depth;
 }
 
+// Powers of ten for the printed places.
+constexpr std::array<double, 5> kScale{1.0, 10.0, 100.0, 1000.0, 10000.0};
+constexpr std::array<int64_t, 5> kUnit{1, 10, 100, 1000, 10000};
+
 // A value in counts of the last printed place.
 int64_t countsOf(double value, int places) {
-  return std::llround(value * std::pow(10.0, places));
+  return std::llround(value * kScale[places]);
 }
 
-// Counts as a plain decimal with `places` places: no exponent, no "-0".
+// Appends counts as a plain decimal with `places` places, no exponent and
+// no "-0", at `at`; answers the end. Written by hand: the export prints
+// several numbers for every record, and the C library's formatting would
+// take most of its time.
+char* putDecimal(char* at, int64_t counts, int places) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  if (counts < 0) *at++ = '-';
+  uint64_t magnitude = counts < 0 ? 0 - static_cast<uint64_t>(counts) : counts;
+  // The digits from the last, two at a time, into the end of `digits`.
+  char digits[24];
+  char* first = digits + sizeof digits;
+  while (magnitude >= 100) {
+    const std::size_t pair = 2 * (magnitude % 100);
+    magnitude /= 100;
+    *--first = kPairs[pair + 1];
+    *--first = kPairs[pair];
+  }
+  if (magnitude >= 10) {
+    *--first = kPairs[2 * magnitude + 1];
+    *--first = kPairs[2 * magnitude];
+  } else {
+    *--first = static_cast<char>('0' + magnitude);
+  }
+  // At least one digit in front of the point.
+  while (digits + sizeof digits - first <= places) *--first = '0';
+  const char* point = digits + sizeof digits - places;
+  while (first < point) *at++ = *first++;
+  *at++ = '.';
+  while (first < digits + sizeof digits) *at++ = *first++;
+  return at;
+}
+
 std::string decimalOf(int64_t counts, int places) {
-  const bool negative = counts < 0;
-  const uint64_t magnitude = negative ? static_cast<uint64_t>(-counts) : counts;
-  uint64_t unit = 1;
-  for (int i = 0; i < places; ++i) unit *= 10;
-  char digits[40];
-  std::snprintf(digits, sizeof digits, "%s%llu.%0*llu", negative ? "-" : "",
-                static_cast<unsigned long long>(magnitude / unit), places,
-                static_cast<unsigned long long>(magnitude % unit));
-  return digits;
+  char text[32];
+  return std::string(text, putDecimal(text, counts, places));
 }
 
 // Text for a comment: controllers end a comment at ")" and take no "(".
@@ -97,52 +129,90 @@ std::string refusalOf(const drawing::DrawingHeader& header) {
   return {};
 }
 
+// One block as it is put together: the characters in a fixed buffer, with
+// room for the longest block and a number beyond it.
+struct Block {
+  Block() = default;
+  Block(const Block&) = delete;
+  Block& operator=(const Block&) = delete;
+  std::array<char, 320> text;
+  char* end = text.data();
+  Block& add(const char* words) {
+    while (*words != 0) *end++ = *words++;
+    return *this;
+  }
+  Block& add(const std::string& words) {
+    const std::size_t room = text.data() + text.size() - 1 - end;
+    const std::size_t n = std::min(words.size(), room);
+    std::memcpy(end, words.data(), n);
+    end += n;
+    return *this;
+  }
+  std::size_t size() const { return static_cast<std::size_t>(end - text.data()); }
+};
+
 // The writer of the program's blocks: numbers them and keeps the position,
 // depth and feedrate the machine has reached.
 class ProgramWriter {
  public:
   ProgramWriter(dos::FileStream& out, const settings::NciParameters& nci, NcUnits units)
-      : out_(out), nci_(nci), places_(placesOf(units)), number_(nci.startSequence) {}
+      : out_(out), nci_(nci), places_(placesOf(units)), number_(nci.startSequence) {
+    rapid_ = counts(nci.rapidDepth);
+    plunge_ = counts(nci.plungeRate);
+    for (int pen = 1; pen < drawing::ColourCount; ++pen) {
+      depth_[pen] = counts(depthOf(nci.colourDepth[pen]));
+      feed_[pen] = counts(nci.colourFeedrate[pen]);
+    }
+  }
 
   bool failed() const { return failed_; }
   const std::string& failure() const { return failure_; }
 
   // A line with no block number.
-  void line(const std::string& text) { put(text); }
+  void line(const std::string& text) {
+    Block b;
+    b.add(text);
+    put(b);
+  }
   // A block, numbered when the increment is not 0.
   void block(const std::string& words) {
-    if (nci_.sequenceIncrement != 0) {
-      put("N" + std::to_string(number_) + " " + words);
-      number_ += nci_.sequenceIncrement;
-    } else {
-      put(words);
-    }
+    Block b;
+    start(b);
+    b.add(words);
+    put(b);
   }
 
-  std::string number(double value) {
+  // A value in counts, checked to print as a plain decimal.
+  int64_t counts(double value) {
     if (!(std::fabs(value) < kLargestValue)) {
       fail("A coordinate or parameter is too large for an NC program.");
-      return "0";
+      return 0;
     }
-    return decimalOf(countsOf(value, places_), places_);
+    return countsOf(value, places_);
   }
-  std::string numberOfCounts(int64_t counts) { return decimalOf(counts, places_); }
-  int places() const { return places_; }
+  std::string number(double value) { return decimalOf(counts(value), places_); }
 
   // Up to the rapid depth, unless there already.
   void retract() {
     if (atRapid_) return;
-    block("G0 Z" + number(nci_.rapidDepth));
+    Block b;
+    start(b);
+    number(b.add("G0 Z"), rapid_);
+    put(b);
     atRapid_ = true;
     cuttingPen_ = 0;
   }
 
   void move(double x, double y) {
     retract();
-    const int64_t cx = countsOf(x, places_);
-    const int64_t cy = countsOf(y, places_);
+    const int64_t cx = counts(x);
+    const int64_t cy = counts(y);
     if (known_ && cx == x_ && cy == y_) return;
-    block("G0 X" + number(x) + " Y" + number(y));
+    Block b;
+    start(b);
+    number(b.add("G0 X"), cx);
+    number(b.add(" Y"), cy);
+    put(b);
     x_ = cx;
     y_ = cy;
     known_ = true;
@@ -151,26 +221,27 @@ class ProgramWriter {
   // Down to the pen's depth where the tool stands, unless there already.
   void plungeFor(uint8_t pen) {
     if (!atRapid_ && pen == cuttingPen_) return;
-    block("G1 Z" + number(depthOf(nci_.colourDepth[pen])) + " F" + number(nci_.plungeRate));
-    feed_ = countsOf(nci_.plungeRate, places_);
+    Block b;
+    start(b);
+    number(b.add("G1 Z"), depth_[pen]);
+    number(b.add(" F"), plunge_);
+    put(b);
+    feedNow_ = plunge_;
     atRapid_ = false;
     cuttingPen_ = pen;
   }
 
-  // The F word when the pen's feedrate is not the one in force.
-  std::string feedFor(uint8_t pen) {
-    const int64_t feed = countsOf(nci_.colourFeedrate[pen], places_);
-    if (feed == feed_) return {};
-    feed_ = feed;
-    return " F" + number(nci_.colourFeedrate[pen]);
-  }
-
   void cut(double x, double y, uint8_t pen) {
     plungeFor(pen);
-    const int64_t cx = countsOf(x, places_);
-    const int64_t cy = countsOf(y, places_);
+    const int64_t cx = counts(x);
+    const int64_t cy = counts(y);
     if (known_ && cx == x_ && cy == y_) return;
-    block("G1 X" + number(x) + " Y" + number(y) + feedFor(pen));
+    Block b;
+    start(b);
+    number(b.add("G1 X"), cx);
+    number(b.add(" Y"), cy);
+    feedFor(b, pen);
+    put(b);
     x_ = cx;
     y_ = cy;
     known_ = true;
@@ -179,48 +250,74 @@ class ProgramWriter {
   void arc(const ArcRecord& arc) {
     // A cut to the arc's start if the tool is not there.
     cut(arc.start.x, arc.start.y, arc.pen);
-    const std::string ex = number(arc.end.x);
-    const std::string ey = number(arc.end.y);
-    const int64_t endX = countsOf(arc.end.x, places_);
-    const int64_t endY = countsOf(arc.end.y, places_);
-    // The centre on the printed grid, chosen among the nine nearest points
-    // so that the printed start and end lie at radii as equal as the grid
-    // allows: the controller checks that they agree.
-    const int64_t centreX = countsOf(arc.centre.x, places_);
-    const int64_t centreY = countsOf(arc.centre.y, places_);
+    const int64_t endX = counts(arc.end.x);
+    const int64_t endY = counts(arc.end.y);
+    // The centre on the printed grid, moved to one of its eight neighbours
+    // only when that brings the printed start and end to clearly more equal
+    // radii: the controller checks that they agree.
+    const int64_t centreX = counts(arc.centre.x);
+    const int64_t centreY = counts(arc.centre.y);
     const auto radiusError = [&](int64_t cx, int64_t cy) {
-      return std::fabs(std::hypot(static_cast<double>(cx - x_), static_cast<double>(cy - y_)) -
-                       std::hypot(static_cast<double>(cx - endX), static_cast<double>(cy - endY)));
+      const double sx = static_cast<double>(cx - x_);
+      const double sy = static_cast<double>(cy - y_);
+      const double ex = static_cast<double>(cx - endX);
+      const double ey = static_cast<double>(cy - endY);
+      return std::fabs(std::sqrt(sx * sx + sy * sy) - std::sqrt(ex * ex + ey * ey));
     };
     int64_t bestX = centreX;
     int64_t bestY = centreY;
     double bestError = radiusError(centreX, centreY);
-    for (int dx = -1; dx <= 1; ++dx) {
-      for (int dy = -1; dy <= 1; ++dy) {
-        const double error = radiusError(centreX + dx, centreY + dy);
-        if (error < bestError - 0.25) {
-          bestError = error;
-          bestX = centreX + dx;
-          bestY = centreY + dy;
+    if (bestError > 0.5) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+          const double error = radiusError(centreX + dx, centreY + dy);
+          if (error < bestError - 0.25) {
+            bestError = error;
+            bestX = centreX + dx;
+            bestY = centreY + dy;
+          }
         }
       }
     }
-    block(std::string(arc.counterClockwise != 0 ? "G3" : "G2") + " X" + ex + " Y" + ey + " I" +
-          numberOfCounts(bestX - x_) + " J" + numberOfCounts(bestY - y_) + feedFor(arc.pen));
+    Block b;
+    start(b);
+    number(b.add(arc.counterClockwise != 0 ? "G3 X" : "G2 X"), endX);
+    number(b.add(" Y"), endY);
+    number(b.add(" I"), bestX - x_);
+    number(b.add(" J"), bestY - y_);
+    feedFor(b, arc.pen);
+    put(b);
     x_ = endX;
     y_ = endY;
   }
 
  private:
-  void put(const std::string& text) {
+  void start(Block& b) {
+    if (nci_.sequenceIncrement != 0) {
+      b.end = putInteger(b.add("N").end, number_);
+      *b.end++ = ' ';
+      number_ += nci_.sequenceIncrement;
+    }
+  }
+  static char* putInteger(char* at, int64_t value) {
+    return putDecimal(at, value, 0) - 1;  // without the point
+  }
+  void number(Block& b, int64_t value) { b.end = putDecimal(b.end, value, places_); }
+  // The F word when the pen's feedrate is not the one in force.
+  void feedFor(Block& b, uint8_t pen) {
+    if (feed_[pen] == feedNow_) return;
+    feedNow_ = feed_[pen];
+    number(b.add(" F"), feedNow_);
+  }
+
+  void put(Block& b) {
     if (failed_) return;
-    if (text.size() > kMaxBlockLength) {
+    if (b.size() > kMaxBlockLength) {
       fail("A block of the NC program would be longer than 250 characters.");
       return;
     }
-    std::string withEnd = text;
-    withEnd.push_back('\n');
-    if (out_.write(withEnd.data(), static_cast<uint32_t>(withEnd.size())) != dos::kOk) {
+    *b.end++ = '\n';
+    if (out_.write(b.text.data(), static_cast<uint32_t>(b.size())) != dos::kOk) {
       fail("The NC file could not be written.");
     }
   }
@@ -236,9 +333,13 @@ class ProgramWriter {
   int64_t number_;
   bool failed_ = false;
   std::string failure_;
+  int64_t rapid_ = 0;
+  int64_t plunge_ = 0;
+  std::array<int64_t, drawing::ColourCount> depth_{};
+  std::array<int64_t, drawing::ColourCount> feed_{};
   bool atRapid_ = false;  // the program starts by going there
   uint8_t cuttingPen_ = 0;
-  int64_t feed_ = -1;
+  int64_t feedNow_ = -1;
   bool known_ = false;  // the position is unknown until the first move
   int64_t x_ = 0;
   int64_t y_ = 0;

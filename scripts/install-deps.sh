@@ -11,6 +11,7 @@ packages=(
   libgtest-dev                       # the tests
   libbenchmark-dev                   # the benchmarks
   console-setup-linux                # the VGA 8x8 console font
+  linuxcnc-uspace                    # rs274, which checks the NC programs in the tests
 )
 
 missing=()

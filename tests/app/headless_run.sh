@@ -3,7 +3,8 @@
 # the first start in an empty folder creates CWV.CFG and shows the main
 # screen, F then X leaves with exit code 0, GOSVGA 4 opens 1024 x 768, a
 # CWV.CFG of the wrong size ends after one key and stays as it was, and the
-# command line answers --help and --version.
+# command line answers --help and --version, and --export writes an NC
+# program or fails with exit code 1.
 set -euo pipefail
 exe="$1"
 # A folder whose every part is a valid DOS name, so its DOS path is known.
@@ -68,6 +69,22 @@ cmp -s CWV.CFG short.cfg || fail "the short CWV.CFG was changed"
 "$exe" --help > help.txt || fail "--help did not exit with 0"
 grep -q -- '--version' help.txt || fail "--help does not list --version"
 if "$exe" --no-such-option 2> err.txt; then fail "an unknown option was accepted"; fi
+
+# The NC export from the command line: 0 and the program, 1 with a message
+# and no file for a drawing the machine cannot run or a missing one.
+printf 'colourUsed: 1 1 0 0 0 0 0 0 0\nplungeRate: 10\ncolourFeedrate: 0 20 0 0 0 0 0 0 0\nrapidDepth: 0.5\nrecordCount: 4\nrecords:\nP 1 1 0\nP 1 1 1\nP 2 1 1\nP 0 0 0\n' > part.txt
+"$exe" --make part.txt PART.CWV || fail "--make of the export's drawing"
+"$exe" --export PART.CWV PART.NC --units mm 2> err.txt || { cat err.txt; fail "--export did not exit with 0"; }
+[ ! -s err.txt ] || { cat err.txt; fail "--export wrote to the standard error"; }
+grep -q '^N[0-9]* G21 G90 G17 G40 G49 G80 G94$' PART.NC || { cat PART.NC; fail "the exported program"; }
+sed 's/^plungeRate: 10$/plungeRate: 0/' part.txt > bad-part.txt
+"$exe" --make bad-part.txt BAD.CWV || fail "--make of the refused drawing"
+if "$exe" --export BAD.CWV BAD.NC 2> err.txt; then fail "a plunge rate of 0 was exported"; fi
+grep -q 'plunge rate' err.txt || { cat err.txt; fail "the refusal's message"; }
+[ ! -e BAD.NC ] || fail "a refused export left BAD.NC"
+if "$exe" --export NONE.CWV NONE.NC 2> err.txt; then fail "a missing drawing was exported"; fi
+[ -s err.txt ] || fail "no message for a missing drawing"
+grep -q -- '--export' help.txt || fail "--help does not list --export"
 
 # A bad script is refused with a message naming the line.
 printf 'key Nope\n' > badscript.txt
