@@ -427,52 +427,6 @@ class Importer final : public HpglSink {
   std::size_t pendingBytes_ = 0;
 };
 
-// The new drawing, written beside the drawing it may replace under a name
-// of its own, and put in that drawing's place only once it is whole: until
-// then the drawing of the name is the one that was there. Removed again
-// unless it was put in place.
-class NewDrawingFile {
- public:
-  NewDrawingFile() = default;
-  NewDrawingFile(const NewDrawingFile&) = delete;
-  NewDrawingFile& operator=(const NewDrawingFile&) = delete;
-  ~NewDrawingFile() { discard(); }
-
-  // Makes the new file beside `drawingFileName`. Fails as a create of the
-  // drawing would: for a missing folder, a read-only file or a directory of
-  // the name.
-  int begin(const std::string& drawingFileName) {
-    return dos::beginReplacement(drawingFileName, replacement_, dos::Create::Normal);
-  }
-
-  // The stream the new file is written through, with buffers of
-  // `bufferBytes`.
-  int openStream(uint32_t bufferBytes) { return stream_.open(replacement_.handle, bufferBytes); }
-  dos::FileStream& stream() { return stream_; }
-
-  // The complete file, its stream closed, written out to the disk and put
-  // in the drawing's place in one step, with the permissions of the
-  // drawing there or those of a plain create when there is none.
-  int putInPlace() {
-    if (stream_.isOpen()) {
-      if (const int error = stream_.close(); error != dos::kOk) {
-        discard();
-        return error;
-      }
-    }
-    return dos::finishReplacement(replacement_);
-  }
-
-  void discard() {
-    if (stream_.isOpen()) stream_.close();
-    dos::abandonReplacement(replacement_);
-  }
-
- private:
-  dos::Replacement replacement_;
-  dos::FileStream stream_;
-};
-
 // The progress bar counts in 32 bits: a plot file beyond that is counted in
 // units of 2^shift bytes.
 int progressShiftFor(int64_t fileBytes) {
@@ -528,7 +482,9 @@ ImportResult ImportPlotFile(const std::string& plotFileName, const std::string& 
     result.status = ImportStatus::DrawingIsPlotFile;
     return result;
   }
-  NewDrawingFile newDrawing;
+  // The new drawing is written beside the one it may replace, and takes its
+  // place only once it is whole.
+  dos::ReplacingFile newDrawing;
   if (newDrawing.begin(drawingFileName) != dos::kOk) {
     result.status = ImportStatus::DrawingNotCreated;
     return result;

@@ -428,37 +428,6 @@ class RecordReader {
   int64_t size_;
 };
 
-// The new NC file beside the old one, in its place only when complete.
-class NewNcFile {
- public:
-  NewNcFile() = default;
-  NewNcFile(const NewNcFile&) = delete;
-  NewNcFile& operator=(const NewNcFile&) = delete;
-  ~NewNcFile() { discard(); }
-
-  int begin(const std::string& name) {
-    const int error = dos::beginReplacement(name, replacement_, dos::Create::Normal);
-    if (error != dos::kOk) return error;
-    return stream_.open(replacement_.handle, kWriteBufferBytes);
-  }
-  dos::FileStream& stream() { return stream_; }
-  int putInPlace() {
-    if (const int error = stream_.close(); error != dos::kOk) {
-      discard();
-      return error;
-    }
-    return dos::finishReplacement(replacement_);
-  }
-  void discard() {
-    if (stream_.isOpen()) stream_.close();
-    dos::abandonReplacement(replacement_);
-  }
-
- private:
-  dos::Replacement replacement_;
-  dos::FileStream stream_;
-};
-
 ExportResult refused(const std::string& why) {
   return {ExportStatus::Refused, why};
 }
@@ -484,8 +453,12 @@ ExportResult ExportNcProgram(const std::string& drawingFile, const std::string& 
   }
   if (const std::string why = refusalOf(*header); !why.empty()) return refused(why);
 
-  NewNcFile out;
-  if (out.begin(ncFile) != dos::kOk) return failed("The NC file " + ncFile + " could not be made.");
+  // The new NC file is written beside the old one and takes its place only
+  // when complete.
+  dos::ReplacingFile out;
+  if (out.begin(ncFile) != dos::kOk || out.openStream(kWriteBufferBytes) != dos::kOk) {
+    return failed("The NC file " + ncFile + " could not be made.");
+  }
   ProgramWriter nc(out.stream(), header->nciBlock, units);
   writeOpening(nc, *header, drawingFile, units);
 

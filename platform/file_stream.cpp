@@ -324,4 +324,27 @@ int FileStream::fail(int error) {
   return error;
 }
 
+int ReplacingFile::begin(const std::string& path, Create kind) {
+  return beginReplacement(path, replacement_, kind);
+}
+
+int ReplacingFile::openStream(uint32_t bufferBytes) {
+  return stream_.open(replacement_.handle, bufferBytes);
+}
+
+int ReplacingFile::putInPlace() {
+  if (stream_.isOpen()) {
+    if (const int error = stream_.close(); error != kOk) {
+      discard();
+      return error;
+    }
+  }
+  return finishReplacement(replacement_);
+}
+
+void ReplacingFile::discard() {
+  if (stream_.isOpen()) stream_.close();
+  abandonReplacement(replacement_);
+}
+
 }  // namespace dos

@@ -153,4 +153,32 @@ class FileStream {
   int status_ = kOk;
 };
 
+// A file rewritten whole through a stream: the new contents go to a new
+// file beside it (dos::beginReplacement) that takes its place only when
+// putInPlace() succeeds. Until then the file of the name is the one that
+// was there; discarded, or destroyed without being put in place, the new
+// file is removed.
+class ReplacingFile {
+ public:
+  ReplacingFile() = default;
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  ~ReplacingFile() { discard(); }
+
+  // Makes the new file beside `path`; fails as a create of `path` would.
+  int begin(const std::string& path, Create kind = Create::Normal);
+  // The stream the new file is written through, with buffers of `bufferBytes`.
+  int openStream(uint32_t bufferBytes);
+  FileStream& stream() { return stream_; }
+  // The stream closed (what it holds written), the new file written out to
+  // the disk and put in the place of `path` in one step; on an error it is
+  // removed and the old file stays.
+  int putInPlace();
+  void discard();
+
+ private:
+  Replacement replacement_;
+  FileStream stream_;
+};
+
 }  // namespace dos
