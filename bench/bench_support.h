@@ -6,14 +6,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -172,6 +175,74 @@ inline int64_t streamPass(const drawing::DrawingHeader& header,
   }
   s.output.finish();
   return s.output.pointsWritten() + s.output.arcsWritten();
+}
+
+// How writeContourDrawing shapes its contours.
+struct ContourDrawing {
+  drawing::DrawingHeader header;    // written first, as it is
+  bool moveBetweenContours = true;  // the move that ends a contour, before the next one's move
+  bool alternateArcs = false;       // arcs clockwise and counter-clockwise in turn
+};
+
+// Writes a drawing of `count` records to `hostPath` as the stream itself
+// writes them, so that a pass through the stream gives the same records:
+// contours of 50 records in the eight colours in turn, each a move, a cut of
+// length zero, then cuts of 0.3 units in random directions within 100 units
+// and an arc in every ten records; the closing move last. Records go to the
+// file in blocks as they are made, so the drawing holds no memory.
+inline bool writeContourDrawing(const std::string& hostPath, int64_t count,
+                                const ContourDrawing& shape) {
+  constexpr int kRecordsPerContour = 50;
+  constexpr int kArcEvery = 10;
+  constexpr float kExtent = 100.0f;
+  constexpr float kStep = 0.3f;
+  constexpr std::size_t kBlockBytes = 64 * 1024;
+  std::ofstream file(hostPath, std::ios::binary | std::ios::trunc);
+  const auto head = drawing::encodeHeader(shape.header);
+  file.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  std::mt19937 random(2024);
+  std::uniform_real_distribution<float> place(0.0f, kExtent);
+  std::uniform_real_distribution<float> turn(0.0f, 6.2831853f);
+  std::vector<uint8_t> block;
+  int64_t written = 0;
+  uint8_t pen = 1;
+  auto point = [&](float x, float y, uint8_t p) {
+    drawing::appendTagged(block, drawing::PointRecord{x, y, p});
+    ++written;
+  };
+  while (written < count - 1) {
+    float x = place(random);
+    float y = place(random);
+    pen = static_cast<uint8_t>(pen % 8 + 1);
+    if (shape.moveBetweenContours && written > 0) point(x, y, drawing::MovePen);
+    point(x, y, drawing::MovePen);
+    point(x, y, pen);
+    for (int i = 0; i < kRecordsPerContour && written < count - 1; ++i) {
+      const float direction = turn(random);
+      const float nextX = x + kStep * std::cos(direction);
+      const float nextY = y + kStep * std::sin(direction);
+      if (i % kArcEvery == kArcEvery - 1) {
+        const drawing::Point centre{(x + nextX) / 2, (y + nextY) / 2};
+        const auto counterClockwise = static_cast<uint8_t>(shape.alternateArcs ? i % 2 : 1);
+        drawing::appendTagged(
+            block, drawing::ArcRecord{counterClockwise, {x, y}, {nextX, nextY}, centre, pen});
+        ++written;
+      } else {
+        point(nextX, nextY, pen);
+      }
+      x = nextX;
+      y = nextY;
+    }
+    if (block.size() > kBlockBytes) {
+      file.write(reinterpret_cast<const char*>(block.data()),
+                 static_cast<std::streamsize>(block.size()));
+      block.clear();
+    }
+  }
+  point(0, 0, drawing::MovePen);
+  file.write(reinterpret_cast<const char*>(block.data()),
+             static_cast<std::streamsize>(block.size()));
+  return static_cast<bool>(file);
 }
 
 }  // namespace bench

@@ -40,67 +40,17 @@
 namespace {
 
 constexpr std::size_t kPlainBlockBytes = 64 * 1024;
-constexpr int kRecordsPerContour = 50;
-constexpr int kArcEvery = 10;
-constexpr float kExtent = 100.0f;
-constexpr float kStep = 0.3f;
 
-// Writes a drawing of `count` records as the stream writes it, so that a
-// pass through the stream gives the same records: each contour a move, a
-// cut of length zero, then cuts and arcs; between two contours the move
-// that ends the first and the move that opens the next; the closing move
-// last. Records go to the file as they are made.
+// Contours as the stream writes them; between two contours the move that
+// ends the first and the move that opens the next.
 bool writeDrawing(const std::string& hostPath, int64_t count) {
-  std::ofstream file(hostPath, std::ios::binary | std::ios::trunc);
   drawing::DrawingHeader header;
   header.offsetX = 0.0f;
   header.offsetY = 0.0f;
   header.recordCount = static_cast<int32_t>(count);
   header.drawnBox = drawing::EmptyBox1e35;
   header.fullBox = drawing::EmptyBox1e35;
-  const auto head = drawing::encodeHeader(header);
-  file.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
-  std::mt19937 random(2024);
-  std::uniform_real_distribution<float> place(0.0f, kExtent);
-  std::uniform_real_distribution<float> turn(0.0f, 6.2831853f);
-  std::vector<uint8_t> block;
-  int64_t written = 0;
-  uint8_t pen = 1;
-  auto point = [&](float x, float y, uint8_t p) {
-    drawing::appendTagged(block, drawing::PointRecord{x, y, p});
-    ++written;
-  };
-  while (written < count - 1) {
-    float x = place(random);
-    float y = place(random);
-    pen = static_cast<uint8_t>(pen % 8 + 1);
-    if (written > 0) point(x, y, drawing::MovePen);
-    point(x, y, drawing::MovePen);
-    point(x, y, pen);
-    for (int i = 0; i < kRecordsPerContour && written < count - 1; ++i) {
-      const float direction = turn(random);
-      const float nextX = x + kStep * std::cos(direction);
-      const float nextY = y + kStep * std::sin(direction);
-      if (i % kArcEvery == kArcEvery - 1) {
-        const drawing::Point centre{(x + nextX) / 2, (y + nextY) / 2};
-        drawing::appendTagged(block, drawing::ArcRecord{1, {x, y}, {nextX, nextY}, centre, pen});
-        ++written;
-      } else {
-        point(nextX, nextY, pen);
-      }
-      x = nextX;
-      y = nextY;
-    }
-    if (block.size() > kPlainBlockBytes) {
-      file.write(reinterpret_cast<const char*>(block.data()),
-                 static_cast<std::streamsize>(block.size()));
-      block.clear();
-    }
-  }
-  point(0, 0, drawing::MovePen);
-  file.write(reinterpret_cast<const char*>(block.data()),
-             static_cast<std::streamsize>(block.size()));
-  return static_cast<bool>(file);
+  return bench::writeContourDrawing(hostPath, count, {header});
 }
 
 // The floor: read(2) and write(2) in 64 KB blocks.
