@@ -12,6 +12,7 @@
 #include "transform/mirror_rotate.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
+#include "ui/popup.h"
 #include "view/redraw.h"
 
 namespace app {
@@ -102,10 +103,10 @@ void undoFromBackup() {
       ui::RefusalBeep();
       break;
     case Restore::Gone:
-      ShowFileMessage(kBackupGone, kNotUndone, kDrawingKept);
+      ui::ShowCentredMessage(kBackupGone, kNotUndone, kDrawingKept);
       break;
     case Restore::NotCopied:
-      ShowFileMessage(kBackupNotCopied, kNotUndone, kDrawingKept);
+      ui::ShowCentredMessage(kBackupNotCopied, kNotUndone, kDrawingKept);
       break;
   }
 }

@@ -44,11 +44,7 @@ constexpr int32_t kCopyBufferMargin = 10;
 // The message of a file operation that failed: a popup in the place of
 // the disk-space message, its lines centred.
 constexpr int kMessageLeft = 121;
-constexpr int kMessageTop = 51;
 constexpr int kMessageRight = 496;
-constexpr int kMessageBottom = 105;
-constexpr int kMessageWidth = kMessageRight - kMessageLeft;
-constexpr std::string_view kPressAKey = "Press a key or click to continue.";
 constexpr std::string_view kDrawingKept = "The drawing stays as it is.";
 
 // The disk-space message: the popup and the column its figures start at.
@@ -286,30 +282,8 @@ void DeleteFile(const std::string& name) {
   dos::erase(name);
 }
 
-void ShowFileMessage(std::string_view first, std::string_view second, std::string_view third) {
-  ui::OpenPopup(kMessageLeft, kMessageTop, kMessageRight, kMessageBottom);
-  ui::MouseHide();
-  gfx::setColour(gfx::WHITE);
-  ui::CenterText(kMessageWidth, 3, first);
-  ui::CenterText(kMessageWidth, 13, second);
-  ui::CenterText(kMessageWidth, 23, third);
-  ui::DrawSeparator(33);
-  ui::CenterText(kMessageWidth, 43, kPressAKey);
-  ui::MouseShow();
-  ui::WaitForKeyOrClick();
-  // Used up here, so that whoever called does not act on it.
-  if (ui::KeyWaiting()) {
-    ui::DiscardKey();
-  } else {
-    ui::releaseX() = -1;
-    ui::releaseY() = -1;
-  }
-  ui::currentKey().code = ui::KEY_NONE;
-  ui::ClosePopup();
-}
-
 void ShowFailure(std::string_view what, int error) {
-  ShowFileMessage(what, std::string(dosErrorMeaning(error)) + ".", kDrawingKept);
+  ui::ShowCentredMessage(what, std::string(dosErrorMeaning(error)) + ".", kDrawingKept);
 }
 
 bool CheckDiskSpace(int32_t requiredBytes, const std::string& path) {

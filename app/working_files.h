@@ -110,10 +110,6 @@ CopyBuffers copyBufferBytes(int32_t largestFreeBlock);
 // Deletes a file; every error is ignored.
 void DeleteFile(const std::string& name);
 
-// A message about a file operation that failed, in a popup in the place of
-// the disk-space message: three lines centred, a separator and "Press a key
-// or click to continue."; the key or click that closes it is used up.
-void ShowFileMessage(std::string_view first, std::string_view second, std::string_view third);
 // The message of an operation that failed and left the drawing as it was:
 // `what` failed, then what the DOS error `error` means.
 void ShowFailure(std::string_view what, int error);

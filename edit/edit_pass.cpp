@@ -16,6 +16,7 @@
 #include "platform/memory.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
+#include "ui/popup.h"
 #include "view/redraw.h"
 #include "view/view_state.h"
 
@@ -82,7 +83,7 @@ bool openInput(uint32_t bufferBytes) {
     return true;
   }
   editInput().close();
-  app::ShowFileMessage(kCannotBegin, kDrawingNotOpened, kDrawingKept);
+  ui::ShowCentredMessage(kCannotBegin, kDrawingNotOpened, kDrawingKept);
   return false;
 }
 
@@ -94,7 +95,7 @@ bool createOutput(uint32_t bufferBytes) {
     return true;
   }
   closeStreams();
-  app::ShowFileMessage(kCannotBegin, kNoWorkingFile, kDrawingKept);
+  ui::ShowCentredMessage(kCannotBegin, kNoWorkingFile, kDrawingKept);
   return false;
 }
 

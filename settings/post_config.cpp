@@ -28,12 +28,12 @@ void reportUnreadable(const std::string& path, int error) {
   const std::string reason = error == dos::kReadFault
                                  ? std::string("It is shorter than 224 bytes.")
                                  : std::string(app::dosErrorMeaning(error)) + ".";
-  app::ShowFileMessage("The post configuration cannot be read:", reason,
-                       shownName(path) + " is left as it is.");
+  ui::ShowCentredMessage("The post configuration cannot be read:", reason,
+                         shownName(path) + " is left as it is.");
 }
 
 void reportUnwritten(const std::string& path, int error) {
-  app::ShowFileMessage(
+  ui::ShowCentredMessage(
       "The post configuration cannot be written:", std::string(app::dosErrorMeaning(error)) + ".",
       shownName(path) + " is left as it was.");
 }

@@ -455,6 +455,29 @@ void ShowFileMessage(std::string_view what, std::string_view name) {
   ClosePopup();
 }
 
+void ShowCentredMessage(std::string_view first, std::string_view second, std::string_view third) {
+  constexpr int kLeft = 121, kTop = 51, kRight = 496, kBottom = 105, kWidth = kRight - kLeft;
+  OpenPopup(kLeft, kTop, kRight, kBottom);
+  MouseHide();
+  gfx::setColour(gfx::WHITE);
+  CenterText(kWidth, 3, first);
+  CenterText(kWidth, 13, second);
+  CenterText(kWidth, 23, third);
+  DrawSeparator(33);
+  CenterText(kWidth, 43, "Press a key or click to continue.");
+  MouseShow();
+  WaitForKeyOrClick();
+  // Used up here, so that whoever called does not act on it.
+  if (KeyWaiting()) {
+    DiscardKey();
+  } else {
+    releaseX() = -1;
+    releaseY() = -1;
+  }
+  currentKey().code = KEY_NONE;
+  ClosePopup();
+}
+
 int popupDepth() {
   return state.popupDepth;
 }

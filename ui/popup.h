@@ -69,6 +69,11 @@ void AnimateTitle(int x1, int y1, int x2, int y2);
 // asking for a key. It waits for a key or a click and leaves no key behind
 // (CurrentKey is KEY_NONE afterwards).
 void ShowFileMessage(std::string_view what, std::string_view name);
+// A message of three lines centred in a popup in the place of the
+// disk-space message, a separator and "Press a key or click to continue.";
+// the key or click that closes it is used up (CurrentKey is KEY_NONE
+// afterwards).
+void ShowCentredMessage(std::string_view first, std::string_view second, std::string_view third);
 
 int popupDepth();
 int popupSkipped();
