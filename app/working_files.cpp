@@ -41,10 +41,7 @@ constexpr int kNotEnoughMemory = 8;
 constexpr uint32_t kCopyBufferBytes = 65280;
 constexpr int32_t kCopyShareBelow = 130560;
 constexpr int32_t kCopyBufferMargin = 10;
-// The message of a file operation that failed: a popup in the place of
-// the disk-space message, its lines centred.
-constexpr int kMessageLeft = 121;
-constexpr int kMessageRight = 496;
+// The last line of the message of a file operation that failed.
 constexpr std::string_view kDrawingKept = "The drawing stays as it is.";
 
 // The disk-space message: the popup and the column its figures start at.
