@@ -150,11 +150,6 @@ bool readNext(Pass& p, Record& r, Point& start, Draw draw) {
   }
 }
 
-bool readNext(Pass& p, Record& r, Draw draw = Draw::Yes) {
-  Point start;
-  return readNext(p, r, start, draw);
-}
-
 // Where the contour that `first` begins starts in the working file: a point
 // record written after a move becomes a move to its own point and a
 // zero-length cut there; a cut that changes colour, and an arc, start
@@ -615,16 +610,6 @@ uint8_t askClose(Point a, Point b) {
   ui::ClosePopup();
   key.code = code;
   return code;
-}
-
-bool copyUntilCut() {
-  Pass p;
-  Record r;
-  while (readNext(p, r)) {
-    write(p, r);
-    if (r.tag == PointTag && r.point.pen != MovePen) return true;
-  }
-  return false;
 }
 
 }  // namespace edit

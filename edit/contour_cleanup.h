@@ -21,8 +21,5 @@ void cleanMoveLines();
 // The "Close?" question about the gap from a to b; leaves ui::currentKey().code
 // and answers 'Y', 'N' or KEY_ESC.
 uint8_t askClose(drawing::Point a, drawing::Point b);
-// Copies records from the pass's input to its output up to and including
-// the next cut; false when the input ended.
-bool copyUntilCut();
 
 }  // namespace edit
