@@ -361,22 +361,8 @@ void convertRecords(DrawingStream& input, DrawingStream& output, std::span<Point
 ConversionAnswer conversionPass() {
   const ConversionSettings& settings = state.settings;
   convertRecords(editInput(), editOutput(), state.run, settings);
-  if (editInput().status() == drawing::StreamStatus::Aborted) {
-    abandonEditPass(AfterAbandon::Redraw);
-    return ConversionAnswer::Aborted;
-  }
-  switch (showConversionStatistics(StatisticsType::Conversion, settings.arcTolerance)) {
-    case StatisticsAnswer::Yes:
-      acceptEditPass(ArcsConverted::Yes, settings.arcTolerance);
-      return ConversionAnswer::Yes;
-    case StatisticsAnswer::No:
-      abandonEditPass(AfterAbandon::Keep);
-      return ConversionAnswer::No;
-    case StatisticsAnswer::Redo:
-      break;
-  }
-  abandonEditPass(AfterAbandon::Keep);
-  return ConversionAnswer::Redo;
+  return answerPassStatistics(StatisticsType::Conversion, settings.arcTolerance, ArcsConverted::Yes,
+                              settings.arcTolerance);
 }
 
 void convertArcs() {

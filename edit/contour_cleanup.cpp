@@ -181,25 +181,9 @@ bool startPass() {
 // wants the pass again.
 ConversionAnswer endPass(StatisticsType type, float tolerance) {
   editOutput().finish();
-  if (editInput().status() == drawing::StreamStatus::Aborted) {
-    abandonEditPass(AfterAbandon::Redraw);
-    return ConversionAnswer::Aborted;
-  }
-  ConversionAnswer answer = ConversionAnswer::No;
-  switch (showConversionStatistics(type, tolerance)) {
-    case StatisticsAnswer::Yes:
-      acceptEditPass(ArcsConverted::No);
-      answer = ConversionAnswer::Yes;
-      break;
-    case StatisticsAnswer::No:
-      abandonEditPass(AfterAbandon::Keep);
-      break;
-    case StatisticsAnswer::Redo:
-      abandonEditPass(AfterAbandon::Keep);
-      answer = ConversionAnswer::Redo;
-      break;
-  }
-  if (answer != ConversionAnswer::Redo) view::Redraw();
+  const ConversionAnswer answer = answerPassStatistics(type, tolerance);
+  // An aborted pass has been redrawn already.
+  if (answer != ConversionAnswer::Redo && answer != ConversionAnswer::Aborted) view::Redraw();
   return answer;
 }
 

@@ -608,4 +608,24 @@ void redisplayConversion() {
   ui::MouseShow();
 }
 
+ConversionAnswer answerPassStatistics(StatisticsType type, float toleranceUsed, ArcsConverted arcs,
+                                      float arcTolerance) {
+  if (editInput().status() == drawing::StreamStatus::Aborted) {
+    abandonEditPass(AfterAbandon::Redraw);
+    return ConversionAnswer::Aborted;
+  }
+  switch (showConversionStatistics(type, toleranceUsed)) {
+    case StatisticsAnswer::Yes:
+      acceptEditPass(arcs, arcTolerance);
+      return ConversionAnswer::Yes;
+    case StatisticsAnswer::No:
+      abandonEditPass(AfterAbandon::Keep);
+      return ConversionAnswer::No;
+    case StatisticsAnswer::Redo:
+      break;
+  }
+  abandonEditPass(AfterAbandon::Keep);
+  return ConversionAnswer::Redo;
+}
+
 }  // namespace edit

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "edit/arc_conversion.h"
+#include "edit/edit_pass.h"
+
 namespace edit {
 
 // Which settings the dialog edits: the ones the next conversion runs with,
@@ -35,6 +38,16 @@ enum class StatisticsAnswer : uint8_t { Yes, No, Redo };
 // the view under it (shown through redisplayConversion). Leaves 'Y', 'N'
 // or 'R' in ui::currentKey().code and palette entry 13 at its colour.
 StatisticsAnswer showConversionStatistics(StatisticsType type, float toleranceUsed);
+
+// How a pass over the edit pass's streams ends once its working file is
+// finished: aborted by Esc, it is abandoned with a redraw (Aborted);
+// otherwise the statistics are shown and Yes accepts it (acceptEditPass
+// with `arcs` and `arcTolerance`), No and Redo abandon it without a redraw.
+// Answers Yes, No, Redo or Aborted; any redraw after the answer is the
+// caller's.
+ConversionAnswer answerPassStatistics(StatisticsType type, float toleranceUsed,
+                                      ArcsConverted arcs = ArcsConverted::No,
+                                      float arcTolerance = 0.0f);
 
 // The drawing area drawn again for the view in force: every record of the
 // drawing being converted (lines and arcs light grey, moves yellow, with

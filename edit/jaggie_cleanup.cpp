@@ -277,26 +277,8 @@ ConversionAnswer cleanJaggies(float tolerance) {
   // new drawing holds and no more.
   drawing::header().drawnBox = drawing::EmptyBox1e35;
   cleanJaggieRecords(editInput(), editOutput(), run, conversionSettings(), tolerance);
-  ConversionAnswer answer = ConversionAnswer::Redo;
-  if (editInput().status() == drawing::StreamStatus::Aborted) {
-    abandonEditPass(AfterAbandon::Redraw);
-    answer = ConversionAnswer::Aborted;
-  } else {
-    switch (showConversionStatistics(StatisticsType::Conversion, tolerance)) {
-      case StatisticsAnswer::Yes:
-        acceptEditPass(ArcsConverted::No);
-        view::Redraw();
-        answer = ConversionAnswer::Yes;
-        break;
-      case StatisticsAnswer::No:
-        abandonEditPass(AfterAbandon::Keep);
-        answer = ConversionAnswer::No;
-        break;
-      case StatisticsAnswer::Redo:
-        abandonEditPass(AfterAbandon::Keep);
-        break;
-    }
-  }
+  const ConversionAnswer answer = answerPassStatistics(StatisticsType::Conversion, tolerance);
+  if (answer == ConversionAnswer::Yes) view::Redraw();
   app::ReadHeader();
   return answer;
 }
