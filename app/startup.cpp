@@ -18,12 +18,14 @@
 #include "edit/arc_conversion.h"
 #include "edit/cleanup_menu.h"
 #include "edit/edit_pass.h"
+#include "edit/selection_split.h"
 #include "files/file_menu.h"
 #include "files/file_selector.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "settings/save_defaults.h"
+#include "transform/transform_menu.h"
 #include "ui/field_entry.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
@@ -168,6 +170,8 @@ void initModules() {
   edit::initEditPass();
   edit::initArcConversion();
   edit::initCleanupMenu();
+  edit::initSelectionSplit();
+  transform::initTransformMenu();
   ui::initInput();
   ui::initFieldEntry();
   initWorkingFiles();

@@ -7,4 +7,10 @@ namespace transform {
 // released again and nothing changes.
 void TransformMenu() {}
 
+const edit::SelectionRegion* selectedGroup() {
+  return nullptr;
+}
+
+void initTransformMenu() {}
+
 }  // namespace transform

@@ -2,10 +2,19 @@
 // Mirror/Rotate) and Group, for the whole drawing or a picked group.
 #pragma once
 
+#include "edit/selection_region.h"
+
 namespace transform {
 
 // The menu bar's Transform, run while its item is pressed; returns when
 // the menu closes.
 void TransformMenu();
+
+// The group picked in the open Transform menu, or nullptr when none is
+// (the next transforms then work on the whole drawing).
+const edit::SelectionRegion* selectedGroup();
+
+// Resets the menu's state (the last Scale and Force texts, the group).
+void initTransformMenu();
 
 }  // namespace transform
