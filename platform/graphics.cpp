@@ -202,6 +202,17 @@ int64_t floorDiv(__int128 a, __int128 b) {
 int64_t ceilDiv(__int128 a, __int128 b) {
   return -floorDiv(-a, b);
 }
+// The same in 64 bits, for the usual case where the operands are small
+// enough (b > 0).
+int64_t floorDiv64(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+int64_t ceilDiv64(int64_t a, int64_t b) {
+  return -floorDiv64(-a, b);
+}
+// Below this, 2n * k and the sums around it fit in 64 bits.
+constexpr int64_t kNarrowLimit = int64_t{1} << 30;
 
 // Lines of more steps than this are drawn by computing each pixel's place
 // directly (drawSteps): the long moves of a preview, dashed, are most of
@@ -265,6 +276,12 @@ void drawSteps(uint8_t* pixels, const DirectLine& line, int64_t i, int64_t strid
 // cost nothing. With Ends::Skip the two end pixels are left out.
 void plotLine(int64_t xa, int64_t ya, int64_t xb, int64_t yb, const Pen& pen, Ends ends) {
   const Clip clip = drawingClip();
+  // A line whose box misses the clip has no pixel inside it: most of a
+  // zoomed drawing's lines are of that kind, and they cost four compares.
+  if (std::max(xa, xb) < clip.x1 || std::min(xa, xb) > clip.x2 || std::max(ya, yb) < clip.y1 ||
+      std::min(ya, yb) > clip.y2) {
+    return;
+  }
   const bool majorX = std::llabs(xb - xa) >= std::llabs(yb - ya);
   // (u, v) are the major and minor coordinates.
   int64_t u0 = majorX ? xa : ya, v0 = majorX ? ya : xa;
@@ -295,6 +312,10 @@ void plotLine(int64_t xa, int64_t ya, int64_t xb, int64_t yb, const Pen& pen, En
     const int64_t k2 = vStep > 0 ? vMax - v0 : v0 - vMin;
     if (m == 0) {
       if (k1 > 0 || k2 < 0) return;
+    } else if (n < kNarrowLimit && std::llabs(k1) < kNarrowLimit && std::llabs(k2) < kNarrowLimit) {
+      // m <= n, so every product below stays under 2^62.
+      first = std::max(first, ceilDiv64(2 * n * k1 - n, 2 * m));
+      last = std::min(last, floorDiv64(2 * n * (k2 + 1) - n - 1, 2 * m));
     } else {
       const __int128 twoN = __int128{2} * n, twoM = __int128{2} * m;
       first = std::max(first, ceilDiv(twoN * k1 - n, twoM));
@@ -310,6 +331,10 @@ void plotLine(int64_t xa, int64_t ya, int64_t xb, int64_t yb, const Pen& pen, En
   int64_t offset = 0, remainder = n;
   if (first != 0) {
     if (inside) {
+      const int64_t start = 2 * first * m + n;
+      offset = start / twoN;
+      remainder = start % twoN;
+    } else if (first < kNarrowLimit && n < kNarrowLimit) {
       const int64_t start = 2 * first * m + n;
       offset = start / twoN;
       remainder = start % twoN;
