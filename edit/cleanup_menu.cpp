@@ -368,24 +368,24 @@ bool editCloseTolerances(CleanupDialogMode mode) {
   CleanupSettings& s = state.settings;
   return runDialog(
       mode, kClosePassPlace, kCloseDefaultsPlace, runCloseDialog,
-      [&s] {
+      [&] {
         settings::SettingsRecord& record = settings::record();
         record.autoCloseTolerance = s.autoCloseTolerance;
         record.manualCloseTolerance = s.manualCloseTolerance;
       },
-      [&s] { return closeOpenContours(s.autoCloseTolerance, s.manualCloseTolerance); });
+      [&] { return closeOpenContours(s.autoCloseTolerance, s.manualCloseTolerance); });
 }
 
 bool editCollapseSettings(CleanupDialogMode mode) {
   CleanupSettings& s = state.settings;
   return runDialog(
       mode, kCollapsePassPlace, kCollapseDefaultsPlace, runCollapseDialog,
-      [&s] {
+      [&] {
         settings::SettingsRecord& record = settings::record();
         record.boundingTolerance = s.boundingTolerance;
         record.collapseMode = s.collapseMode;
       },
-      [&s] {
+      [&] {
         // The pass takes the undo copy itself, before its edit pass.
         ui::CloseAllPopups();
         return collapseSmallContours(s.boundingTolerance, s.collapseMode);

@@ -45,7 +45,6 @@ double depthOf(float depth) {
 
 // Powers of ten for the printed places.
 constexpr std::array<double, 5> kScale{1.0, 10.0, 100.0, 1000.0, 10000.0};
-constexpr std::array<int64_t, 5> kUnit{1, 10, 100, 1000, 10000};
 
 // A value in counts of the last printed place.
 int64_t countsOf(double value, int places) {

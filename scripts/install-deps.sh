@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev                   # the benchmarks
   console-setup-linux                # the VGA 8x8 console font
   linuxcnc-uspace                    # rs274, which checks the NC programs in the tests
+  clang libclang-rt-14-dev           # the fuzz targets (libFuzzer)
 )
 
 missing=()

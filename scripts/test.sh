@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: in the
 # warning-clean build (-Werror) and under the address and undefined-
-# behaviour sanitizers.
+# behaviour sanitizers; then runs every fuzz target for a fixed number of
+# runs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -16,3 +17,6 @@ for preset in ci asan; do
   echo "=== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "=== fuzz targets"
+bash scripts/fuzz.sh

@@ -36,6 +36,8 @@ void setOnScriptEnd(std::function<void()> action);
 const std::vector<std::string>& events();
 // Script steps not yet done.
 size_t stepsLeft();
+// Drops the steps not yet done (a run that starts over with a new script).
+void clearScript();
 // Keyboard polls the program has made so far.
 uint64_t pollCount();
 

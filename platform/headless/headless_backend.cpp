@@ -284,4 +284,9 @@ size_t stepsLeft() {
   return state.steps.size();
 }
 
+void clearScript() {
+  state.steps.clear();
+  state.delayedAfterScript = 0;
+}
+
 }  // namespace headless
