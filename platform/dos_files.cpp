@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/dos_names.h"
+#include "platform/kill_points.h"
 
 namespace dos {
 namespace {
@@ -402,6 +403,7 @@ std::string folderOf(const std::string& hostPath) {
 void syncFolderOf(const std::string& hostPath) {
   const int descriptor = ::open(folderOf(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor >= 0) {
+    killpoints::beforeFileChange();
     ::fsync(descriptor);
     ::close(descriptor);
   }
@@ -683,6 +685,7 @@ int create(const std::string& path, int& handle, Create kind) {
     flags |= O_NOFOLLOW;
     mode = 0600;
   }
+  killpoints::beforeFileChange();
   const int descriptor = ::open(resolvedHostPath(resolved).c_str(), flags, mode);
   if (descriptor < 0) return errorFromErrno(errno, kPathNotFound);
   // An existing file keeps its mode through O_CREAT, so a private one is
@@ -725,6 +728,7 @@ int write(int handle, const void* buffer, uint32_t count, uint32_t& written) {
   if (descriptor < 0) return kInvalidHandle;
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   while (written < count) {
+    killpoints::beforeFileChange();
     const ssize_t n = ::write(descriptor, bytes + written, count - written);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -754,6 +758,7 @@ int truncate(int handle) {
   if (descriptor < 0) return kInvalidHandle;
   const off_t position = lseek(descriptor, 0, SEEK_CUR);
   if (position < 0) return kAccessDenied;
+  killpoints::beforeFileChange();
   if (ftruncate(descriptor, position) != 0) {
     return errno == EBADF || errno == EINVAL ? kAccessDenied : kWriteFault;
   }
@@ -786,6 +791,7 @@ int erase(const std::string& path) {
   if (!resolved.validName || !resolved.exists) return kFileNotFound;
   const std::string target = resolvedHostPath(resolved);
   if (isDirectory(target)) return kAccessDenied;
+  killpoints::beforeFileChange();
   if (unlink(target.c_str()) != 0) return errorFromErrno(errno, kFileNotFound);
   return kOk;
 }
@@ -813,6 +819,7 @@ int rename(const std::string& from, const std::string& to) {
   Resolved target;
   if (const int error = resolveMove(from, to, source, target); error != kOk) return error;
   if (target.exists) return kAccessDenied;
+  killpoints::beforeFileChange();
   if (::rename(resolvedHostPath(source).c_str(), resolvedHostPath(target).c_str()) != 0) {
     return errorFromErrno(errno, kFileNotFound);
   }
@@ -869,6 +876,7 @@ int beginReplacement(const std::string& path, Replacement& replacement, Create k
     const std::string temporary = names::joinHost(folder, name);
     // O_EXCL refuses whatever holds the name, a link included, and makes
     // the test and the creation one step.
+    killpoints::beforeFileChange();
     const int descriptor = ::open(
         temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (descriptor < 0) {
@@ -892,14 +900,17 @@ int finishReplacement(Replacement& replacement) {
   const int descriptor = hostFile(replacement.handle);
   int error = descriptor < 0 ? kInvalidHandle : kOk;
   // The bits before the sync, so that it writes them out with the bytes.
+  if (error == kOk) killpoints::beforeFileChange();
   if (error == kOk && ::fchmod(descriptor, static_cast<mode_t>(replacement.targetMode)) != 0) {
     error = kAccessDenied;
   }
   // On the disk before it takes the name, so that no crash can leave the
   // name on a file whose bytes never arrived.
+  if (error == kOk && replacement.durable) killpoints::beforeFileChange();
   if (error == kOk && replacement.durable && ::fsync(descriptor) != 0) error = kWriteFault;
   if (descriptor >= 0) close(replacement.handle);
   replacement.handle = -1;
+  if (error == kOk) killpoints::beforeFileChange();
   if (error == kOk && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
     error = errorFromErrno(errno, kPathNotFound);
   }

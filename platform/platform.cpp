@@ -7,6 +7,7 @@
 #include "platform/dos_files.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
+#include "platform/kill_points.h"
 #include "platform/memory.h"
 #include "platform/mouse.h"
 #include "platform/speaker.h"
@@ -204,6 +205,7 @@ void init() {
 bool start(const Options& options, const std::vector<std::string>& programArgs,
            std::unique_ptr<Backend> backend, std::string& error) {
   init();
+  killpoints::init();
   if (!font::load(font::configuredPath(), error)) return false;
   gfx::setDetectedAdapter(options.adapter);
   memory::setTotal(options.freeMemory);

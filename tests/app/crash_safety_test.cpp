@@ -1,0 +1,236 @@
+// The program killed in the middle of a command that rewrites the user's
+// drawing. Each command runs in the program itself, headless, on a drawing
+// of 10^5 records: once to the end, to learn the new drawing and how many
+// changes to files the run makes, then again and again with the program
+// ending itself by SIGKILL just before one of those changes (its kill
+// points), at instants spread over the whole run and at every change of its
+// last steps, where the new drawing takes the old one's place. After each
+// kill the drawing must be, byte for byte, the old one or the new one: a
+// crash may lose the command, never the drawing.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "drawing/format.h"
+#include "support/headless_session.h"
+#include "support/program_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+// Contours of 50 records: a move, the zero-length cut and 48 points round
+// a circle, in pens 1 to 3, so that arc conversion, the clean-ups, Delete
+// and Reassign all have work to do.
+constexpr int kContours = 2000;
+constexpr int kPointsPerContour = 48;
+
+Bytes testDrawing() {
+  std::vector<drawing::StoredRecord> records;
+  records.reserve(kContours * (kPointsPerContour + 2) + 1);
+  const auto point = [&records](double x, double y, uint8_t pen) {
+    drawing::StoredRecord record;
+    record.tag = drawing::PointTag;
+    record.point = {static_cast<float>(x), static_cast<float>(y), pen};
+    records.push_back(record);
+  };
+  for (int c = 0; c < kContours; ++c) {
+    const double cx = (c % 50) * 4.0, cy = (c / 50) * 4.0;
+    const double radius = 0.5 + (c % 7) * 0.2;
+    const auto pen = static_cast<uint8_t>(1 + c % 3);
+    point(cx + radius, cy, drawing::MovePen);
+    point(cx + radius, cy, pen);
+    // The last point stops short of the first, so the contour is open.
+    for (int i = 1; i <= kPointsPerContour; ++i) {
+      const double a = 2 * M_PI * i / (kPointsPerContour + 1);
+      point(cx + radius * std::cos(a), cy + radius * std::sin(a), pen);
+    }
+  }
+  point(0, 0, drawing::MovePen);
+  const drawing::DrawingHeader header =
+      testsupport::headerWithRecords(testsupport::plainHeader(), records);
+  return testsupport::drawingFileBytes(header, testsupport::recordBytes(records));
+}
+
+Bytes readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+// How a run of the program ended.
+struct RunEnd {
+  bool killed = false;  // by SIGKILL
+  int exitCode = -1;    // when it exited
+};
+
+// Runs the program headless in `folder` with `script`, the drawing D.CWV
+// named on its command line and these environment variables added.
+RunEnd runProgram(const std::string& folder, const std::string& script,
+                  const std::vector<std::string>& environment) {
+  writeFile(folder + "/SCRIPT.TXT", Bytes(script.begin(), script.end()));
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(120);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    setenv("TEMP", (folder + "/TEMP").c_str(), 1);
+    for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
+    execl(CW_PROGRAM, CW_PROGRAM, "D.CWV", "--headless", "--script", "SCRIPT.TXT",
+          static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  RunEnd end;
+  if (WIFSIGNALED(status)) end.killed = WTERMSIG(status) == SIGKILL;
+  if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
+  return end;
+}
+
+// A command, or a few run one after the other (a command and its Undo):
+// after a kill the file may be as it was before any of them or after any.
+struct Command {
+  const char* name;
+  std::vector<std::string> stages;  // keys from the main loop, the drawing loaded
+  const char* file;                 // the file they rewrite
+};
+
+void PrintTo(const Command& command, std::ostream* out) {
+  *out << command.name;
+}
+
+std::string wholeScript(const Command& command, size_t stages) {
+  std::string script;
+  for (size_t i = 0; i < stages; ++i) script += command.stages[i];
+  return script;
+}
+
+// Every change is a kill point while there are few (the commands here make
+// 6 to 60); otherwise points spread over the run and every one of its last
+// steps, where the new file takes the old one's place.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint64_t kEveryStepUpTo = 24;
+#else
+constexpr uint64_t kEveryStepUpTo = 96;
+#endif
+constexpr uint64_t kSpread = 16;
+constexpr uint64_t kLastSteps = 8;
+
+std::set<uint64_t> killPoints(uint64_t changes) {
+  std::set<uint64_t> points;
+  if (changes <= kEveryStepUpTo) {
+    for (uint64_t k = 1; k <= changes; ++k) points.insert(k);
+    return points;
+  }
+  for (uint64_t i = 1; i <= kSpread; ++i) points.insert(1 + (changes - 1) * i / (kSpread + 1));
+  for (uint64_t k = changes - kLastSteps + 1; k <= changes; ++k) points.insert(k);
+  return points;
+}
+
+class CrashSafetyTest : public ::testing::TestWithParam<Command> {
+ protected:
+  void SetUp() override {
+    fs::create_directory(folder_.file("TEMP"));
+    writeFile(folder_.file("D.CWV"), testDrawing());
+    // A first start writes CWV.CFG, so that the runs below all begin alike.
+    ASSERT_EQ(runProgram(folder_.path(), "", {}).exitCode, 0);
+    snapshot_ = {readFile(folder_.file("D.CWV")), readFile(folder_.file("CWV.CFG"))};
+  }
+
+  // The folder as it was before the command: the drawing, CWV.CFG and an
+  // empty temporary folder.
+  void restore() const {
+    writeFile(folder_.file("D.CWV"), snapshot_[0]);
+    writeFile(folder_.file("CWV.CFG"), snapshot_[1]);
+    fs::remove_all(folder_.file("TEMP"));
+    fs::create_directory(folder_.file("TEMP"));
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name != "D.CWV" && name != "CWV.CFG" && name != "TEMP") fs::remove_all(entry.path());
+    }
+  }
+
+  testsupport::ScratchFolder folder_;
+  std::vector<Bytes> snapshot_;
+};
+
+TEST_P(CrashSafetyTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOne) {
+  const Command& command = GetParam();
+  const std::string file = folder_.file(command.file);
+  // The file before the commands and after each of them.
+  std::vector<Bytes> states{readFile(file)};
+  const std::string countFile = folder_.path() + "/changes.count";
+  for (size_t stage = 1; stage <= command.stages.size(); ++stage) {
+    restore();
+    ASSERT_EQ(runProgram(folder_.path(), wholeScript(command, stage),
+                         {"CUTWEAVER_COUNT_CHANGES=" + countFile})
+                  .exitCode,
+              0);
+    states.push_back(readFile(file));
+  }
+  ASSERT_NE(states[1], states[0]) << "the command did not change " << command.file;
+  uint64_t changes = 0;
+  std::ifstream(countFile) >> changes;
+  ASSERT_GT(changes, 0u);
+  RecordProperty("file_changes", std::to_string(changes));
+  RecordProperty("kills", std::to_string(killPoints(changes).size()));
+
+  const std::string script = wholeScript(command, command.stages.size());
+  for (const uint64_t point : killPoints(changes)) {
+    restore();
+    const RunEnd end =
+        runProgram(folder_.path(), script, {"CUTWEAVER_KILL_AT=" + std::to_string(point)});
+    ASSERT_TRUE(end.killed) << "kill point " << point << " of " << changes << " was not reached";
+    const Bytes left = readFile(file);
+    EXPECT_NE(std::find(states.begin(), states.end(), left), states.end())
+        << command.name << ": killed before change " << point << " of " << changes << ", "
+        << command.file << " is none of the files the commands leave (" << left.size()
+        << " bytes; before them " << states.front().size() << ")";
+  }
+}
+
+const std::string kArcs = "key F4\nkey Enter\nkey y\n";
+const Command kCommands[] = {
+    {"ArcConversion", {kArcs}, "D.CWV"},
+    {"ArcConversionUndone", {kArcs, "key U\n"}, "D.CWV"},
+    {"JaggieCleanUp", {kArcs, kArcs}, "D.CWV"},
+    {"DeleteAColour", {"key F5\nclick 89 57\n"}, "D.CWV"},
+    {"ReassignAll", {"key M\nkey R\nclick 90 49\ntype 4\nkey Enter\n"}, "D.CWV"},
+    {"CloseOpenContours", {"key M\nkey C\nkey L\nkey Enter\nkey y\n"}, "D.CWV"},
+    {"CloseBetweenContours",
+     {"key M\nkey C\nkey B\nkey Enter\nclick 90 49\nkey Esc\nkey y\n"},
+     "D.CWV"},
+    {"CollapseSmallContours", {"key M\nkey C\nkey C\nkey Enter\nkey y\n"}, "D.CWV"},
+    {"CleanMoveLines", {"key M\nkey C\nkey M\n"}, "D.CWV"},
+    {"SaveChangesAsDefaults", {"key D\nkey M\nkey S\n"}, "CWV.CFG"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, CrashSafetyTest, ::testing::ValuesIn(kCommands),
+                         [](const ::testing::TestParamInfo<Command>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
