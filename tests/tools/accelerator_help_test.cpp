@@ -99,14 +99,6 @@ TEST_F(AcceleratorHelpTest, ReadsTheKeyThatClosesItAndLeavesNothingToDo) {
 
 // --- F10 inside the menus and dialogs ---
 
-drawing::StoredRecord point(float x, float y, uint8_t pen) {
-  return {drawing::PointTag, {x, y, pen}, {}};
-}
-const std::vector<drawing::StoredRecord> kSquare = {
-    point(0, 0, 0),   point(0, 0, 1),  point(50, 0, 1),
-    point(50, 50, 1), point(0, 50, 1), point(0, 0, 1),
-};
-
 struct MenuCase {
   const char* name;
   void (*run)();
@@ -125,8 +117,7 @@ class HelpInsideMenusTest : public toolstest::ToolSession {
   // A drawing shown, so that every command of the menus is there.
   void startWithDrawing(const std::string& script) {
     start(script);
-    ASSERT_TRUE(testsupport::showDrawing(folder.path(), testsupport::plainHeader(), kSquare));
-    app::drawingLoaded() = true;
+    showLoaded(toolstest::kSquare);
     app::drawingFileChosen() = true;
   }
   struct Waiting {

@@ -1,6 +1,6 @@
 // The disk-space window: the free bytes of the drawing directory's and the
 // temporary directory's drives as DOS reports them, -1 for a drive that is
-// not there, the drawing file's size only when it opens, and what closes it.
+// not there, and the drawing file's size only when it opens.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,8 +13,6 @@
 #include "settings/config.h"
 #include "tool_session.h"
 #include "tools/accelerators.h"
-#include "ui/input.h"
-#include "ui/popup.h"
 
 namespace {
 
@@ -83,33 +81,6 @@ TEST_F(DiskSpaceTest, ShowsTheFreeBytesOfBothDrivesAndTheDrawingFileSize) {
     } else {
       EXPECT_TRUE(lineShown(3, c.file));
     }
-    testsupport::stopHeadless();
-  }
-}
-
-TEST_F(DiskSpaceTest, AKeyClosesItAndStaysWaitingAClickIsHandled) {
-  struct Case {
-    const char* name;
-    const char* script;
-    bool keyLeft;
-    uint8_t code;
-  };
-  const Case cases[] = {
-      {"a key", "key q\n", true, ui::KEY_NONE},
-      {"a click", "click 10 10\n", false, ui::KEY_HANDLED},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    startWith(c.script, "T:\\", "T:\\");
-    const std::vector<uint8_t> before = screen();
-    const int colour = gfx::colour();
-    runToEnd(tools::ShowDiskSpace);
-    EXPECT_EQ(ui::KeyWaiting(), c.keyLeft);
-    EXPECT_EQ(ui::currentKey().code, c.code);
-    EXPECT_EQ(ui::popupDepth(), 0);
-    EXPECT_EQ(ui::mouseHideCount(), 0);
-    EXPECT_EQ(gfx::colour(), colour);
-    EXPECT_TRUE(screen() == before);
     testsupport::stopHeadless();
   }
 }

@@ -28,9 +28,8 @@ using testsupport::pixel;
 using view::AreaLeft;
 using view::AreaTop;
 
-drawing::StoredRecord point(float x, float y, uint8_t pen) {
-  return {drawing::PointTag, {x, y, pen}, {}};
-}
+using toolstest::point;
+
 // A 100 x 80 rectangle with a corner at the origin and its diagonal.
 const std::vector<drawing::StoredRecord> kRectangle = {
     point(0, 0, 0),  point(0, 0, 1), point(100, 0, 1),  point(100, 80, 1),
@@ -51,8 +50,7 @@ class MeasureTest : public toolstest::ToolSession {
   void startWithDrawing(const std::string& script, platform::Options options = {}) {
     start(script, options);
     view::viewState().aspectRatio = view::aspectRatioForDriver(gfx::driver());
-    ASSERT_TRUE(testsupport::showDrawing(folder.path(), testsupport::plainHeader(), kRectangle));
-    app::drawingLoaded() = true;
+    showLoaded(kRectangle);
   }
 
   // The middle of the drawing area, where the start pick begins.

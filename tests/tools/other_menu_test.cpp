@@ -23,14 +23,6 @@ using testsupport::pixel;
 constexpr int kLeft = 407;
 constexpr int kTop = 53;
 
-drawing::StoredRecord point(float x, float y, uint8_t pen) {
-  return {drawing::PointTag, {x, y, pen}, {}};
-}
-const std::vector<drawing::StoredRecord> kSquare = {
-    point(0, 0, 0),   point(0, 0, 1),  point(50, 0, 1),
-    point(50, 50, 1), point(0, 50, 1), point(0, 0, 1),
-};
-
 // What stands on the screen while the script's last step waits.
 enum class Shows { Menu, Time, DiskSpace, Help, Crosshair, Nothing };
 
@@ -39,8 +31,7 @@ class OtherMenuTest : public toolstest::ToolSession {
   void startMenu(const std::string& script, bool withDrawing) {
     start(script);
     if (withDrawing) {
-      ASSERT_TRUE(testsupport::showDrawing(folder.path(), testsupport::plainHeader(), kSquare));
-      app::drawingLoaded() = true;
+      showLoaded(toolstest::kSquare);
     }
     ui::currentKey().code = 'O';
   }

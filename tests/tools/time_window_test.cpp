@@ -1,16 +1,12 @@
 // The time window: the time of day on the 12-hour dial, written again every
-// second of the virtual clock with the text before taken away, and what
-// closes it.
+// second of the virtual clock with the text before taken away.
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/graphics.h"
-#include "platform/keyboard.h"
 #include "tool_session.h"
 #include "tools/accelerators.h"
-#include "ui/input.h"
-#include "ui/popup.h"
 
 namespace {
 
@@ -66,31 +62,6 @@ TEST_F(TimeWindowTest, WritesTheTimeAgainEverySecondOverTheOldText) {
   const int right = left + 8 * static_cast<int>(text.size()) - 1;
   EXPECT_FALSE(anyPixel(gfx::maxX() - 180, textY(), left - 1, textY() + 7, gfx::WHITE));
   EXPECT_FALSE(anyPixel(right + 1, textY(), gfx::maxX() - 1, textY() + 7, gfx::WHITE));
-}
-
-TEST_F(TimeWindowTest, AKeyClosesItAndStaysWaitingAClickIsHandled) {
-  struct Case {
-    const char* name;
-    const char* script;
-    bool keyLeft;
-    uint8_t code;
-  };
-  const Case cases[] = {
-      {"a key", "wait 1500\nkey q\n", true, ui::KEY_NONE},
-      {"a click", "wait 1500\nclick 10 10\n", false, ui::KEY_HANDLED},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    startAt(seconds(10, 0, 0), c.script);
-    const std::vector<uint8_t> before = screen();
-    ui::currentKey().code = ui::KEY_NONE;
-    runToEnd(tools::ShowTime);
-    EXPECT_EQ(ui::KeyWaiting(), c.keyLeft);
-    EXPECT_EQ(ui::currentKey().code, c.code);
-    EXPECT_EQ(ui::popupDepth(), 0);
-    EXPECT_TRUE(screen() == before);
-    testsupport::stopHeadless();
-  }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/main_loop.h"
+#include "drawing/format.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -21,6 +23,15 @@
 
 namespace toolstest {
 
+inline drawing::StoredRecord point(float x, float y, uint8_t pen) {
+  return {drawing::PointTag, {x, y, pen}, {}};
+}
+// A 50 x 50 square with a corner at the origin.
+inline const std::vector<drawing::StoredRecord> kSquare = {
+    point(0, 0, 0),   point(0, 0, 1),  point(50, 0, 1),
+    point(50, 50, 1), point(0, 50, 1), point(0, 0, 1),
+};
+
 class ToolSession : public ::testing::Test {
  protected:
   void TearDown() override { testsupport::stopHeadless(); }
@@ -30,6 +41,12 @@ class ToolSession : public ::testing::Test {
     options.drives.emplace_back('T', folder.path());
     ASSERT_TRUE(testsupport::startProgramSession(script, options));
     ui::DrawMainScreen();
+  }
+
+  // The drawing of `records` shown fitted to the drawing area and loaded.
+  void showLoaded(const std::vector<drawing::StoredRecord>& records) {
+    ASSERT_TRUE(testsupport::showDrawing(folder.path(), testsupport::plainHeader(), records));
+    app::drawingLoaded() = true;
   }
 
   // Runs `command` until it waits for input the script does not have.
