@@ -25,6 +25,8 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "settings/save_defaults.h"
+#include "tools/accelerator_help.h"
+#include "tools/measure.h"
 #include "transform/transform_menu.h"
 #include "ui/field_entry.h"
 #include "ui/input.h"
@@ -172,6 +174,8 @@ void initModules() {
   edit::initCleanupMenu();
   edit::initSelectionSplit();
   transform::initTransformMenu();
+  tools::initMeasure();
+  tools::initAcceleratorHelp();
   ui::initInput();
   ui::initFieldEntry();
   initWorkingFiles();

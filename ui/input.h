@@ -43,9 +43,10 @@ bool KeyWaiting();
 // goes on with the next key: F6 inverts the tool animation; Alt-S edits the
 // tool diameter (EditToolDiameterKey), except inside a field, which takes
 // the key itself; Alt-T, Alt-D, Alt-M and F10 open their windows
-// (tools/accelerators.h), and one closed with the mouse ends the read with
-// KEY_HANDLED, while the key that closed one is discarded. A window that is
-// not shown leaves its key to the caller. Inside a field the cursor blink
+// (tools/accelerators.h). A window that leaves KEY_HANDLED (closed with the
+// mouse; the help and Measure always) ends the read with it, while the key
+// that closed one of the others is discarded. A window that is not shown
+// leaves its key to the caller. Inside a field the cursor blink
 // is stopped while an accelerator is served.
 void ReadCommandKey();
 // Reads one key through the console reader and clears currentKey().

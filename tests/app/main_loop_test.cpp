@@ -60,7 +60,7 @@ class MainLoopTest : public ::testing::Test {
   }
 
   // A menu that opens is still waiting when the script ends.
-  enum class Answer { Beep, Nothing, FileMenu, DefaultMenu };
+  enum class Answer { Beep, Nothing, FileMenu, DefaultMenu, OtherMenu };
   struct InputCase {
     const char* name;
     std::string script;
@@ -68,7 +68,7 @@ class MainLoopTest : public ::testing::Test {
   };
 
   // Each case's input without a drawing: a beep, nothing at all (the
-  // screen as it stood idle), or the File menu open.
+  // screen as it stood idle), or a menu open.
   template <std::size_t N>
   void expectAnswers(const InputCase (&cases)[N]) {
     const std::vector<uint8_t> idle = screenAfter("");
@@ -78,7 +78,8 @@ class MainLoopTest : public ::testing::Test {
       runUntilScriptEnds();
       EXPECT_EQ(beeped(), c.answer == Answer::Beep);
       // The start box is the first popup; a menu opens above it.
-      const bool menu = c.answer == Answer::FileMenu || c.answer == Answer::DefaultMenu;
+      const bool menu = c.answer == Answer::FileMenu || c.answer == Answer::DefaultMenu ||
+                        c.answer == Answer::OtherMenu;
       EXPECT_EQ(ui::popupDepth(), menu ? 2 : 1);
       if (!menu) {
         EXPECT_TRUE(gfx::framebuffer().pixels == idle);
@@ -113,7 +114,7 @@ TEST_F(MainLoopTest, WithoutADrawingKeysBeepDoNothingOrWork) {
       {"F5, delete by window", "key f5\n", Answer::Nothing},
       {"Alt-I", "key alt+i\n", Answer::Nothing},
       {"D", "key d\n", Answer::DefaultMenu},
-      {"O", "key o\n", Answer::Nothing},
+      {"O", "key o\n", Answer::OtherMenu},
       {"F2", "key f2\n", Answer::Nothing},
       {"Alt-Z", "key alt+z\n", Answer::Nothing},
       {"the keypad's Up is no grey key", "key kpup\n", Answer::Nothing},
@@ -141,7 +142,7 @@ TEST_F(MainLoopTest, ClickTableTurnsReleasesIntoKeys) {
       {"Undo", "click 300 10\n", Answer::Beep},
       {"Screen", "click 350 10\n", Answer::Nothing},
       {"Default", "click 420 10\n", Answer::DefaultMenu},
-      {"Other", "click 480 10\n", Answer::Nothing},
+      {"Other", "click 480 10\n", Answer::OtherMenu},
       {"the Contour heading", "click 40 25\n", Answer::Beep},
       // The about box, closed by a key before its title starts to move.
       {"the product name", "click 40 10\nwait 100\nkey x\n", Answer::Nothing},

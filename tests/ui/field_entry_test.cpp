@@ -456,13 +456,14 @@ TEST_F(FieldEntryTest, TheCursorFollowsMovesAndLeavesTheCellsAsTheyWere) {
   EXPECT_TRUE(s.textAt(cellX(2), kY1, "2 ", gfx::WHITE));
 }
 
-TEST_F(FieldEntryTest, AcceleratorsWithoutWindowsLeaveTheTextAndTheBlink) {
-  // The key reader stops the blink around each of them and starts it again,
-  // so the cursor still blinks afterwards; the field ignores the keys.
+TEST_F(FieldEntryTest, AcceleratorWindowsLeaveTheTextAndTheBlink) {
+  // The key reader stops the blink around each window and starts it again,
+  // so the cursor still blinks afterwards; the keys that close the windows
+  // (and Alt-M, refused without a drawing) never reach the field.
   const std::string before = shotPath("before.png");
   const std::string after = shotPath("after.png");
-  start("type 1\nwait 300\nshot " + before + "\nkey alt+t\nkey alt+d\nkey alt+m\nkey f10" +
-        "\nwait 300\nshot " + after + "\nkey enter");
+  start("type 1\nwait 300\nshot " + before + "\nkey alt+t\nkey 2\nkey alt+d\nkey 3" +
+        "\nkey alt+m\nkey f10\nkey 4\nwait 300\nshot " + after + "\nkey enter");
   std::string text;
   edit(text, field(ui::RealChars, StartWith::Empty));
   EXPECT_TRUE(Screen::shot(before).textAt(cellX(2), kY1, "_", gfx::YELLOW));

@@ -139,27 +139,37 @@ TEST_F(InputTest, F6InvertsTheToolAnimationAndIsNeverReturned) {
   EXPECT_FALSE(ui::animateTool());
 }
 
-TEST_F(InputTest, AcceleratorsWithoutTheirWindowsAreReturnedAsRead) {
-  // The time, disk-space, measure and help windows are not there yet: the
-  // read hands each key back and leaves the next one waiting.
+TEST_F(InputTest, AcceleratorsAreServedInsideTheRead) {
+  // Each window opens inside the read. A key that closes the time or the
+  // disk-space window is thrown away and the read goes on; a click ends the
+  // read with KEY_HANDLED. The help reads its closing key itself, and
+  // Measure without a drawing only beeps: both end the read with
+  // KEY_HANDLED and leave the next key waiting.
   struct Case {
-    const char* key;
-    uint8_t scan;
+    const char* name;
+    const char* script;
+    uint8_t code;  // what the first read gives
   };
   const Case cases[] = {
-      {"Alt+T", ui::SCAN_ALT_T},
-      {"Alt+D", ui::SCAN_ALT_D},
-      {"Alt+M", ui::SCAN_ALT_M},
-      {"F10", ui::SCAN_F10},
+      {"Alt-T closed by a key", "key Alt+T\nkey q\nkey b\n", 'B'},
+      {"Alt-T closed by a click", "key Alt+T\nclick 10 10\nkey b\n", ui::KEY_HANDLED},
+      {"Alt-D closed by a key", "key Alt+D\nkey q\nkey b\n", 'B'},
+      {"Alt-D closed by a click", "key Alt+D\nclick 10 10\nkey b\n", ui::KEY_HANDLED},
+      {"F10 closed by a key", "key F10\nkey q\nkey b\n", ui::KEY_HANDLED},
+      {"F10 closed by a click", "key F10\nclick 10 10\nkey b\n", ui::KEY_HANDLED},
+      {"Alt-M without a drawing", "key Alt+M\nkey b\n", ui::KEY_HANDLED},
   };
-  std::string script;
-  for (const Case& c : cases) script += std::string("key ") + c.key + "\n";
-  start(script);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
+    SCOPED_TRACE(c.name);
+    start(c.script);
     ui::ReadCommandKey();
-    EXPECT_EQ(ui::currentKey().code, ui::KEY_EXTENDED);
-    EXPECT_EQ(ui::currentKey().scan, c.scan);
+    EXPECT_EQ(ui::currentKey().code, c.code);
+    if (c.code == ui::KEY_HANDLED) {
+      ui::ReadCommandKey();
+      EXPECT_EQ(ui::currentKey().code, 'B');
+    }
+    EXPECT_EQ(headless::stepsLeft(), 0u);
+    testsupport::stopHeadless();
   }
 }
 
