@@ -60,7 +60,8 @@ class Canvas {
       : left_(left),
         top_(top),
         width_(right - left + 1),
-        cells_(static_cast<std::size_t>(width_ * (bottom - top + 1)), 0) {}
+        height_(bottom - top + 1),
+        cells_(static_cast<std::size_t>(width_ * height_), 0) {}
 
   void line(Offset from, Offset to, uint8_t colour) {
     // Bresenham's walk, both ends included.
@@ -96,11 +97,12 @@ class Canvas {
 
  private:
   void set(int x, int y, uint8_t colour) {
+    if (x < left_ || x >= left_ + width_ || y < top_ || y >= top_ + height_) return;
     uint8_t& cell = cells_[static_cast<std::size_t>((y - top_) * width_ + (x - left_))];
     if (cell == 0) cell = colour;
   }
 
-  int left_, top_, width_;
+  int left_, top_, width_, height_;
   std::vector<uint8_t> cells_;
 };
 
@@ -117,7 +119,7 @@ struct Shape {
   int halfWidth = 0;                  // of the sections
   int shankX = 0, shankTop = 0;       // the shank from the cutter's top up
   int colletX = 0, colletTop = 0;     // the wider collet above it
-  int lowest = 0;
+  int highest = 0, lowest = 0;        // the picture's rows
 };
 
 Shape shapeFor(int radiusPx) {
@@ -142,12 +144,13 @@ Shape shapeFor(int radiusPx) {
   shape.shankTop = -length - rounded(r * upright) - 1;
   shape.colletX = std::max(2, rounded(0.8 * shape.halfWidth));
   shape.colletTop = shape.shankTop - rounded(1.5 * r * upright) - 2;
+  shape.highest = std::min(shape.colletTop, -length - halfHeight);
   shape.lowest = halfHeight;
   return shape;
 }
 
 std::vector<Pixel> turnPixels(const Shape& s, int turn) {
-  Canvas canvas(-s.halfWidth - 1, s.colletTop - 1, s.halfWidth + 1, s.lowest + 1);
+  Canvas canvas(-s.halfWidth - 1, s.highest - 1, s.halfWidth + 1, s.lowest + 1);
   // The flutes first, so that where they cross the outlines they keep
   // their colour.
   for (int f = 0; f < kFlutes; ++f) {
