@@ -270,6 +270,8 @@ void ScreenMenu() {
   drawScreenMenu();
   while (true) {
     ui::ReadMenuChoice(clickOnScreenMenu);
+    // F6, which the key reader serves, may have switched the animation.
+    drawCheckMark(AnimateBox, ui::animateTool());
     const uint8_t key = ui::currentKey().code;
     if (key == ui::KEY_ESC) {
       ui::ClosePopup();

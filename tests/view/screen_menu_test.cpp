@@ -74,6 +74,20 @@ TEST_F(ScreenMenuTest, ItemsShowTheirHotLettersAndTheChecksTheState) {
   EXPECT_FALSE(checked(3));
 }
 
+TEST_F(ScreenMenuTest, F6SetsTheAnimationTheMenuShows) {
+  start("key f6\nkey s\n");
+  runUntilScriptEnds(app::MainLoop);
+  EXPECT_TRUE(ui::animateTool());
+  EXPECT_TRUE(checked(0));
+  testsupport::stopHeadless();
+
+  // F6 inside the menu, with the next key read.
+  start("key s\nkey f6\nkey t\n");
+  runUntilScriptEnds(app::MainLoop);
+  EXPECT_TRUE(ui::animateTool());
+  EXPECT_TRUE(checked(0));
+}
+
 TEST_F(ScreenMenuTest, ToolOptionsKeepTheMenuOpenAndMoveTheirChecks) {
   struct Case {
     const char* name;
