@@ -184,7 +184,7 @@ void dispatchMenuBarKey() {
       view::setPresetView(view::PresetView::Side);
       break;
     case '$':
-      view::flashTool((gfx::maxX() - 81) / 2, (gfx::maxY() - 21) / 2, true);
+      view::TurnToolInArea();
       break;
     default:
       break;

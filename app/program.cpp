@@ -5,10 +5,13 @@
 
 #include "app/main_loop.h"
 #include "app/startup.h"
+#include "view/view_mode.h"
 
 namespace app {
 
 int run() {
+  // However the program ends, the drawing file keeps its own header.
+  view::restoreStoredHeaderAtExit();
   initModules();
   if (StartUp()) {
     MainLoop();

@@ -36,6 +36,8 @@
 #include "view/plot.h"
 #include "view/projection.h"
 #include "view/redraw.h"
+#include "view/tool_picture.h"
+#include "view/view_mode.h"
 #include "view/view_state.h"
 #include "view/zoom.h"
 
@@ -169,6 +171,8 @@ void initModules() {
   view::initPlot();
   view::initRedraw();
   view::initZoom();
+  view::initViewMode();
+  view::initToolPicture();
   edit::initEditPass();
   edit::initArcConversion();
   edit::initCleanupMenu();
@@ -250,6 +254,7 @@ bool StartUp() {
 }
 
 void ShutDown() {
+  view::restoreStoredHeader();
   if (gfx::graphicsOpen()) gfx::closeGraph();
   dos::changeDirectory(state.startDirectory);
   const std::string undoCopy = workingFilePath(BackupFileName);

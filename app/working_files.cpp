@@ -14,6 +14,7 @@
 #include "settings/config.h"
 #include "ui/input.h"
 #include "ui/popup.h"
+#include "view/view_mode.h"
 
 namespace app {
 namespace {
@@ -178,10 +179,12 @@ int ReadHeader() {
   }
   if (error != dos::kOk) HeaderFatalError(error, "ReadHeader");
   drawing::header() = *drawing::decodeHeader(bytes);
+  // A header a view mode wrote and never put back holds a projected box.
+  view::takeBackFlatBox(drawing::header());
   return dos::kOk;
 }
 
-int WriteHeader() {
+int TryWriteHeader() {
   constexpr auto kSize = static_cast<uint32_t>(drawing::DrawingHeader::kSize);
   dos::FileStream file;
   int error = file.open(drawingFilePath(), dos::FileStream::Mode::ReadWrite, kSize);
@@ -191,6 +194,11 @@ int WriteHeader() {
     const int closed = file.close();
     if (error == dos::kOk) error = closed;
   }
+  return error;
+}
+
+int WriteHeader() {
+  const int error = TryWriteHeader();
   if (error != dos::kOk) HeaderFatalError(error, "WriteHeader");
   return dos::kOk;
 }

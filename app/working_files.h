@@ -52,9 +52,14 @@ drawing::DrawingHeader& savedHeader();
 // working header over them (the records behind untouched). The drawing
 // file must be there: an input/output error (a file too short for a header
 // is kReadFault) ends the program through the fatal-error exit, so when
-// they return they answer kOk.
+// they return they answer kOk. A header left holding the projected box of
+// a view mode that never ended is read with the drawing's own box (see
+// view/view_mode.h).
 int ReadHeader();
 int WriteHeader();
+// The same write answering the DOS error code instead of ending the
+// program: for a program that is ending already.
+int TryWriteHeader();
 
 // The drawing file copied to the backup file for undo, before an edit
 // rewrites it: then undoState := FileBackup and true. When the copy cannot

@@ -18,6 +18,7 @@
 #include "ui/number_text.h"
 #include "ui/overlays.h"
 #include "ui/popup.h"
+#include "view/projection.h"
 
 namespace ui {
 namespace {
@@ -51,6 +52,9 @@ constexpr std::string_view kHotLettersNothingToUndo =
     "Cutweaver F     T          M             S       D        O";
 constexpr std::string_view kHotLettersNoDrawing =
     "Cutweaver F                                      D        O";
+// In the view mode only Screen, Default and Other are available.
+constexpr std::string_view kHotLettersViewMode =
+    "Cutweaver                                S       D        O";
 
 // A text of the frame at its place.
 struct Label {
@@ -372,6 +376,7 @@ void DrawMenuBar() {
       hotLetters =
           app::undoState() == app::UndoState::Nothing ? kHotLettersNothingToUndo : kAllHotLetters;
     }
+    if (view::viewMode()) hotLetters = kHotLettersViewMode;
     drawMenuText(gfx::WHITE, kAllHotLetters);
     if (!loaded) {
       for (const Label& letter : kSidePanelHotLetters) drawText(gfx::WHITE, letter);

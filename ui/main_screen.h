@@ -30,7 +30,7 @@ void ClearScreen(int mode);
 void DrawMainScreen();
 // The menu line's hot letters and the side panel's toggle rows for the
 // current state: with or without a drawing loaded, and with or without
-// something to undo.
+// something to undo; in the view mode only S, D and O.
 void DrawMenuBar();
 // The depth and feedrate of every colour in use in the working header, and
 // its tool diameter when a cutting colour is in use.

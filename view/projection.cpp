@@ -43,7 +43,15 @@ void setViewAngles(const ViewAngles& angles) {
   state.spin = turnOf(angles.spin);
 }
 
-drawing::Point projectPoint(double x, double y, double z) {
+namespace {
+
+// The point turned by the three angles in turn: the spin about z, the tilt
+// about x, the turn about y.
+struct Turned {
+  double x, y, z;
+};
+
+Turned turned(double x, double y, double z) {
   double x1 = x, y1 = y;
   if (state.spin.angle != 0.0f) {
     x1 = x * state.spin.cosine + y * state.spin.sine;
@@ -54,9 +62,23 @@ drawing::Point projectPoint(double x, double y, double z) {
     z2 = z * state.tilt.cosine + y1 * state.tilt.sine;
     y2 = -z * state.tilt.sine + y1 * state.tilt.cosine;
   }
-  double x3 = x1;
-  if (state.turnY.angle != 0.0f) x3 = -z2 * state.turnY.sine + x1 * state.turnY.cosine;
-  return {static_cast<float>(x3), static_cast<float>(y2)};
+  double x3 = x1, z3 = z2;
+  if (state.turnY.angle != 0.0f) {
+    x3 = -z2 * state.turnY.sine + x1 * state.turnY.cosine;
+    z3 = z2 * state.turnY.cosine + x1 * state.turnY.sine;
+  }
+  return {x3, y2, z3};
+}
+
+}  // namespace
+
+drawing::Point projectPoint(double x, double y, double z) {
+  const Turned t = turned(x, y, z);
+  return {static_cast<float>(t.x), static_cast<float>(t.y)};
+}
+
+double projectedDepth(double x, double y, double z) {
+  return turned(x, y, z).z;
 }
 
 void initProjection() {

@@ -28,6 +28,9 @@ void setViewAngles(const ViewAngles& angles);
 // then tilted about x, then turned about y; x and y of the result. A turn
 // of 0 leaves its coordinates as they are.
 drawing::Point projectPoint(double x, double y, double z);
+// How far the projected point lies towards the viewer: the z the same three
+// turns leave it at (positive in front of the drawing's plane).
+double projectedDepth(double x, double y, double z);
 
 // Resets the module: no view mode, every angle 0.
 void initProjection();

@@ -24,6 +24,7 @@
 #include "ui/input.h"
 #include "ui/main_screen.h"
 #include "ui/popup.h"
+#include "view/projection.h"
 #include "view/redraw.h"
 #include "view/view_state.h"
 
@@ -301,6 +302,57 @@ TEST_F(MainLoopTest, WithADrawingModifyAndF5Delete) {
       for (int x = 284; x < 292; ++x) yellow = yellow || pixel(x, y) == gfx::YELLOW;
     }
     EXPECT_TRUE(yellow);
+    testsupport::stopHeadless();
+  }
+}
+
+TEST_F(MainLoopTest, F6TogglesTheToolAnimationAndIsNoCommand) {
+  const std::vector<uint8_t> idle = screenAfter("");
+  struct Case {
+    const char* name;
+    std::string script;
+    bool animate;
+  };
+  const Case cases[] = {
+      {"once", "key f6\n", true},
+      {"twice", "key f6\nkey f6\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startProgram(c.script);
+    runUntilScriptEnds();
+    EXPECT_EQ(ui::animateTool(), c.animate);
+    EXPECT_FALSE(beeped());
+    EXPECT_TRUE(gfx::framebuffer().pixels == idle);
+    testsupport::stopHeadless();
+  }
+}
+
+// With a drawing '!', '#' and F8 hold the program in the view mode; F8
+// with the Screen item pressed meanwhile.
+TEST_F(MainLoopTest, WithADrawingThePresetKeysRunTheViewMode) {
+  struct Case {
+    const char* name;
+    std::string script;
+    bool screenPressed;
+  };
+  const Case cases[] = {
+      {"!", "key !\n", false},
+      {"#", "key #\n", false},
+      {"F8", "key f8\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startProgram(c.script);
+    const std::string drawing = dos::dosPathOf(folder_.path()) + "\\DEMO";
+    const drawing::ImportResult imported =
+        drawing::ImportPlotFile(dos::dosPathOf(std::string(CW_TEST_DATA) + "/demo.plt"), drawing);
+    ASSERT_TRUE(imported.drawingLoaded);
+    app::drawingName() = drawing;
+    runUntilScriptEnds();
+    EXPECT_TRUE(view::viewMode());
+    // The pressed outline's top line is black.
+    EXPECT_EQ(pixel(350, 4) == gfx::BLACK, c.screenPressed);
     testsupport::stopHeadless();
   }
 }
