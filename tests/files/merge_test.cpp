@@ -23,7 +23,9 @@
 #include "edit/edit_session.h"
 #include "files/file_menu.h"
 #include "platform/dos_files.h"
+#include "platform/graphics.h"
 #include "support/file_size_limit.h"
+#include "support/screen_text.h"
 #include "ui/input.h"
 #include "ui/popup.h"
 
@@ -154,6 +156,22 @@ TEST_F(MergeTest, ColoursOfTheMergedDrawing) {
     EXPECT_EQ(drawing::header(), header);
     testsupport::stopHeadless();
   }
+}
+
+// The question shows both drawings' values of the colour, each in 7
+// places with 4 decimals.
+TEST_F(MergeTest, TheQuestionShowsBothValues) {
+  startWith(kCurrent);
+  writeOther(otherDrawing(1, -2.5f, 120.0f));
+  input(choose("T:\\OTHER"));
+  EXPECT_THROW(files::MergeFile(), testsupport::ScriptUsedUp);
+  constexpr int kX = 121 + 3;
+  constexpr int kY = 51;
+  EXPECT_TRUE(testsupport::textShown(kX, kY + 13, "      Original    Merge", gfx::WHITE));
+  EXPECT_TRUE(testsupport::textShown(kX, kY + 23, "Speed: 10.0000  120.0000", gfx::WHITE));
+  EXPECT_TRUE(testsupport::textShown(kX, kY + 33, "Depth: -1.0000  -2.5000", gfx::WHITE));
+  // Nothing was written while the question waited.
+  EXPECT_EQ(headerOnDisk().recordCount, 5);
 }
 
 // The records of the merged drawing follow the current drawing's own,
