@@ -12,4 +12,11 @@ void RunEditor();
 // command interpreter.
 void RunShell();
 
+// Around a program run outside the system: every popup closed and the
+// graphics screen closed (a window gets out of the way); then graphics
+// opened as at start-up, the whole screen drawn again and the drawing on
+// it when one is loaded.
+void LeaveGraphics();
+void ReturnToGraphics();
+
 }  // namespace files

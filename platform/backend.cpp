@@ -30,4 +30,12 @@ void setBackend(std::unique_ptr<Backend> backend) {
   state.backend = std::move(backend);
 }
 
+void leaveGraphics() {
+  if (state.backend) state.backend->leaveGraphics();
+}
+
+void returnToGraphics() {
+  if (state.backend) state.backend->returnToGraphics();
+}
+
 }  // namespace platform

@@ -40,11 +40,21 @@ class Backend {
                           int& exitCode) = 0;
   // The program is about to end with `code`.
   virtual void programExit(int code) = 0;
+  // Graphics were closed for a child program that uses the terminal (the
+  // editor, the shell): a window gets out of its way. Then graphics are open
+  // again and the screen redrawn: the window comes back. Nothing to do for
+  // a backend without a window.
+  virtual void leaveGraphics() {}
+  virtual void returnToGraphics() {}
 };
 
 Backend& backend();
 bool hasBackend();
 void setBackend(std::unique_ptr<Backend> backend);
+
+// The backend's leaveGraphics and returnToGraphics, when there is a backend.
+void leaveGraphics();
+void returnToGraphics();
 
 // Runs a host program directly (fork and exec, no shell) and waits for it.
 // Shared by the backends.

@@ -839,6 +839,16 @@ int identify(int handle, FileIdentity& identity) {
   return kOk;
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  const std::string hostA = hostPath(a);
+  const std::string hostB = hostPath(b);
+  if (hostA.empty() || hostB.empty()) return false;
+  struct stat infoA {};
+  struct stat infoB {};
+  if (stat(hostA.c_str(), &infoA) != 0 || stat(hostB.c_str(), &infoB) != 0) return false;
+  return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+}
+
 int beginReplacement(const std::string& path, Replacement& replacement, Create kind) {
   replacement = Replacement{};
   Resolved resolved;

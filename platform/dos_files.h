@@ -173,6 +173,11 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 int identify(int handle, FileIdentity& identity);
+// Whether the DOS paths `a` and `b` name one and the same existing file,
+// however each is spelt: in another case, under a short alias, through
+// another drive mapped onto the same folder or through a link. The host's
+// device and inode decide; false when either cannot be found.
+bool sameFile(const std::string& a, const std::string& b);
 
 // A file rewritten whole through a replacement: the new contents go to a
 // file beside it, which takes its place only when complete, so that

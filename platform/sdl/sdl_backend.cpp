@@ -78,6 +78,8 @@ class WindowBackend final : public platform::Backend {
   bool runProgram(const std::string& hostProgram, const std::vector<std::string>& hostArgs,
                   int& exitCode) override;
   void programExit(int) override {}
+  void leaveGraphics() override;
+  void returnToGraphics() override;
 
  private:
   void pumpAll();
@@ -224,6 +226,22 @@ bool WindowBackend::runProgram(const std::string& hostProgram,
   SDL_FlushEvent(SDL_MOUSEBUTTONDOWN);
   screen.invalidate();
   return ran;
+}
+
+// The window hides while a child program has the terminal, so that the
+// user sees the terminal it runs in; it comes back, raised, once the
+// program has graphics open again, and shows the redrawn screen.
+void WindowBackend::leaveGraphics() {
+  if (SDL_Window* window = screen.window(); window != nullptr) SDL_HideWindow(window);
+}
+
+void WindowBackend::returnToGraphics() {
+  SDL_Window* window = screen.window();
+  if (window == nullptr) return;
+  SDL_ShowWindow(window);
+  SDL_RaiseWindow(window);
+  screen.invalidate();
+  refresh(0);
 }
 
 void WindowBackend::pumpAll() {

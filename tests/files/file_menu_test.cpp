@@ -710,8 +710,8 @@ TEST_F(FileCommandsTest, LoadOfADrawingWithoutRecords) {
   EXPECT_EQ(drawing::header().recordCount, 0);
 }
 
-// Merge, Block write, eDit, Get info and Shell end as if left with Esc at
-// once while they are not built: the menu stays open with nothing pressed.
+// Merge, Block write, eDit and Get info left with Esc at their first
+// question leave the menu open with nothing pressed.
 TEST_F(FileCommandsTest, TheCommandsOfOtherModules) {
   struct Case {
     const char* name;
@@ -723,14 +723,13 @@ TEST_F(FileCommandsTest, TheCommandsOfOtherModules) {
   const std::string ed = "C:\\BIN\\ED.EXE";
   const Case cases[] = {
       {"Merge without a chosen drawing file is refused", "key m\n", false, "", 94},
-      {"Merge that merged nothing", "key m\n", true, "", 94},
-      {"a click on Merge", "click 150 100\n", true, "", 94},
+      {"Merge left in the file selector", "key m\nkey esc\n", true, "", 94},
+      {"a click on Merge", "click 150 100\nkey esc\n", true, "", 94},
       {"Block write without a chosen drawing file is refused", "key b\n", false, "", 104},
-      {"Block write left at the block's name", "key b\n", true, "", 104},
+      {"Block write left at the block's name", "key b\nkey esc\n", true, "", 104},
       {"eDit without an editor is refused", "key d\n", true, "", 124},
-      {"eDit left with Esc", "key d\n", true, ed, 124},
-      {"Get info left with Esc", "key g\n", false, "", 134},
-      {"Shell", "key s\n", false, "", 144},
+      {"eDit left with Esc", "key d\nkey esc\n", true, ed, 124},
+      {"Get info left with Esc", "key g\nkey esc\n", false, "", 134},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

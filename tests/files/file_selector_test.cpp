@@ -432,19 +432,20 @@ TEST_F(FileSelectorTest, ImportIntoADriveRootDrawingPath) {
   EXPECT_EQ(files::sourceName(), "T:\\PLOTS\\PART1.PLT");
 }
 
-// The information window of a file counts as closed with Esc while it is
-// not built, which ends the selector at the first file that exists,
-// rather than leaving it to wait for a window that is not there.
-TEST_F(FileSelectorTest, TheInformationKindsEndWithTheFirstFileShown) {
+// The information kinds show each file chosen in the information window
+// and go on choosing until Esc: Esc in the window ends the selector there,
+// another key closes the window and the selector waits for the next file.
+TEST_F(FileSelectorTest, TheInformationKindsGoOnUntilEsc) {
   struct InfoCase {
     const char* name;
     std::string script;
     bool bell;
   };
   const InfoCase cases[] = {
-      {"a typed name", "type PART1\nkey enter\n", false},
+      {"a typed name, the window closed with Esc", "type PART1\nkey enter\nkey esc\n", false},
+      {"another key closes the window only", "type PART1\nkey enter\nkey q\nkey esc\n", false},
       {"a name that does not exist rings and stays", "type NOPE\nkey enter\nkey esc\n", true},
-      {"a click on a file", clickOn(kDrawPart1), false},
+      {"a click on a file", clickOn(kDrawPart1) + "key esc\n", false},
       {"a click on a directory opens it", clickOn(kDrawParent) + "key esc\n", false},
   };
   for (const InfoCase& c : cases) {

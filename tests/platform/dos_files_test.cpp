@@ -809,3 +809,43 @@ TEST(DosCommandLine, ParametersAreOneBased) {
 }
 
 }  // namespace
+
+namespace {
+
+// One file reached under every kind of other name is the same file; two
+// files, even with equal contents, are not; a name that finds nothing is
+// no file.
+TEST_F(DosFilesTest, SameFileComparesTheFilesNotTheNames) {
+  makeFile("draw.cwv", "records");
+  makeFile("COPY.CWV", "records");
+  makeFile("Long Drawing.cwv", "records");
+  makeFolder("SUB");
+  ASSERT_EQ(symlink(scratch.path().c_str(), host("SUB/BACK").c_str()), 0);
+  ASSERT_EQ(link(host("Long Drawing.cwv").c_str(), host("SECOND.CWV").c_str()), 0);
+  ASSERT_TRUE(dos::mapDrive('U', scratch.path()));
+  const std::string alias = "T:\\" + dos::shortNameFor(scratch.path(), "Long Drawing.cwv");
+  struct Case {
+    const char* name;
+    std::string a;
+    std::string b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"the name itself", "T:\\DRAW.CWV", "T:\\DRAW.CWV", true},
+      {"in another case", "T:\\DRAW.CWV", "t:\\draw.cwv", true},
+      {"a relative name", "DRAW.CWV", "T:\\SUB\\..\\DRAW.CWV", true},
+      {"another drive on the same folder", "T:\\DRAW.CWV", "U:\\DRAW.CWV", true},
+      {"through a link to the folder", "T:\\DRAW.CWV", "T:\\SUB\\BACK\\DRAW.CWV", true},
+      {"a short alias and a second name of the file", alias, "T:\\SECOND.CWV", true},
+      {"a copy", "T:\\DRAW.CWV", "T:\\COPY.CWV", false},
+      {"a file that does not exist", "T:\\NONE.CWV", "T:\\NONE.CWV", false},
+      {"a drive that does not exist", "Q:\\DRAW.CWV", "T:\\DRAW.CWV", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(dos::sameFile(c.a, c.b), c.same);
+    EXPECT_EQ(dos::sameFile(c.b, c.a), c.same);
+  }
+}
+
+}  // namespace
