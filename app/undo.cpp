@@ -1,8 +1,10 @@
 // The Undo command for each undo state.
 #include "app/undo.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/main_loop.h"
 #include "app/working_files.h"
@@ -27,12 +29,15 @@ State state;
 
 // Cutting the file needs no more than a token buffer.
 constexpr uint32_t kTruncateBufferBytes = 16;
+// The buffers of a cut made through a new file.
+constexpr uint32_t kCutBufferBytes = 32768;
 
 // The lines of an Undo that cannot put the backup back.
 constexpr std::string_view kBackupGone = "The undo copy of the drawing has gone,";
 constexpr std::string_view kBackupNotCopied = "The undo copy could not be put back,";
 constexpr std::string_view kNotUndone = "so the last edit cannot be undone.";
 constexpr std::string_view kDrawingKept = "The drawing stays as it is.";
+constexpr std::string_view kNotUndoneCut = "The mirror/rotate could not be undone:";
 
 // The working header becomes the saved one with its scale and offset
 // multiplied into drawnBox, so that file units are drawing units again.
@@ -61,22 +66,73 @@ void undoHeaderOnly() {
   view::Redraw();
 }
 
-void undoMirrorRotate() {
+// The drawing file cut back to `length` bytes under the working header: a
+// new file beside it takes the header and the records before that length
+// and then the drawing's name, so the drawing is the old file or the cut
+// one, whole. Answers the DOS error code.
+int replaceByFirstPart(int32_t length) {
+  dos::FileStream drawing;
+  if (const int error =
+          drawing.open(drawingFilePath(), dos::FileStream::Mode::Read, kCutBufferBytes);
+      error != dos::kOk) {
+    return error;
+  }
+  dos::ReplacingFile cut;
+  int error = cut.begin(drawingFilePath(), dos::Create::Normal);
+  if (error == dos::kOk) error = cut.openStream(kCutBufferBytes);
+  if (error == dos::kOk) {
+    const auto head = drawing::encodeHeader(drawing::header());
+    cut.stream().write(head.data(), static_cast<uint32_t>(head.size()));
+    drawing.seek(static_cast<int64_t>(head.size()));
+    std::vector<uint8_t> block(kCutBufferBytes);
+    int64_t left = length - static_cast<int64_t>(head.size());
+    while (left > 0 && error == dos::kOk) {
+      const auto want = static_cast<uint32_t>(std::min<int64_t>(left, kCutBufferBytes));
+      uint32_t got = 0;
+      error = drawing.read(block.data(), want, got);
+      if (error == dos::kOk && got != want) error = dos::kReadFault;
+      if (error == dos::kOk) error = cut.stream().write(block.data(), got);
+      left -= want;
+    }
+  }
+  drawing.close();
+  if (error == dos::kOk) error = cut.putInPlace();
+  return error;
+}
+
+// A mirror/rotate that kept the original is cut off behind it; one that
+// replaced the records is turned back by the reverse pass: the turn taken
+// back first, then the mirrors, so the drawing comes back as it was. The
+// folded saved header goes to the disk only with the records it belongs
+// to. Answers false when the drawing stayed as it is (the pass was refused
+// or stopped): the undo can then be tried again.
+bool undoMirrorRotate() {
+  const drawing::DrawingHeader transformed = drawing::header();
   restoreFoldedHeader();
-  WriteHeader();
   if (state.undoTruncates) {
-    cutDrawingFile();
+    if (const int error = replaceByFirstPart(state.undoLength); error != dos::kOk) {
+      drawing::header() = transformed;
+      ShowFailure(kNotUndoneCut, error);
+      return false;
+    }
     ui::ClearScreen(ui::DrawFrame);
     view::Redraw();
-    return;
+    return true;
   }
   undoState() = UndoState::ReversePass;
   const UndoPassArgs& args = state.undoPassArgs;
-  transform::MirrorRotate({.angle = args.angle,
-                           .mirrorX = args.mirrorX != 0,
-                           .mirrorY = args.mirrorY != 0,
-                           .keepOriginal = false});
+  const bool undone = transform::MirrorRotate({.angle = args.angle,
+                                               .mirrorX = args.mirrorX != 0,
+                                               .mirrorY = args.mirrorY != 0,
+                                               .keepOriginal = false,
+                                               .turnFirst = true});
+  if (!undone) {
+    ReadHeader();
+    undoState() = UndoState::MirrorRotate;
+    return false;
+  }
   ui::ShowEntityCount(drawing::header().recordCount);
+  return true;
 }
 
 void undoAppendedCopy() {
@@ -136,7 +192,8 @@ void Undo() {
       undoHeaderOnly();
       break;
     case UndoState::MirrorRotate:
-      undoMirrorRotate();
+      // Refused or stopped, it stays to be undone.
+      if (!undoMirrorRotate()) return;
       break;
     case UndoState::Appended:
       undoAppendedCopy();
