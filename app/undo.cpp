@@ -1,8 +1,11 @@
 // The Undo command for each undo state.
 #include "app/undo.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/main_loop.h"
 #include "app/working_files.h"
@@ -27,6 +30,8 @@ State state;
 
 // Cutting the file needs no more than a token buffer.
 constexpr uint32_t kTruncateBufferBytes = 16;
+// The buffers of the copy that takes an appended copy off.
+constexpr uint32_t kCutBufferBytes = 32768;
 
 // The lines of an Undo that cannot put the backup back.
 constexpr std::string_view kBackupGone = "The undo copy of the drawing has gone,";
@@ -79,10 +84,44 @@ void undoMirrorRotate() {
   ui::ShowEntityCount(drawing::header().recordCount);
 }
 
+// The drawing without the copy a transform appended: the folded header and
+// the records in front of undoLength go to a new file beside the drawing,
+// which then takes its place, so the drawing is at every instant the one
+// with the copy or the one without, each with its own header. On a failure
+// it stays as it was, and so does the header in memory.
+int replaceByFirstPart(const drawing::DrawingHeader& header) {
+  dos::FileStream in;
+  dos::ReplacingFile out;
+  int error = in.open(drawingFilePath(), dos::FileStream::Mode::Read, kCutBufferBytes);
+  if (error == dos::kOk) error = out.begin(drawingFilePath());
+  if (error == dos::kOk) error = out.openStream(kCutBufferBytes);
+  if (error == dos::kOk) {
+    const auto bytes = drawing::encodeHeader(header);
+    error = out.stream().write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  }
+  if (error == dos::kOk) error = in.seek(static_cast<int64_t>(drawing::DrawingHeader::kSize));
+  std::vector<uint8_t> piece(kCutBufferBytes);
+  int64_t left = state.undoLength - static_cast<int64_t>(drawing::DrawingHeader::kSize);
+  while (error == dos::kOk && left > 0) {
+    const auto want = static_cast<uint32_t>(std::min<int64_t>(left, kCutBufferBytes));
+    uint32_t got = 0;
+    error = in.read(piece.data(), want, got);
+    if (error == dos::kOk && got < want) error = dos::kReadFault;
+    if (error == dos::kOk) error = out.stream().write(piece.data(), got);
+    left -= got;
+  }
+  in.close();
+  if (error == dos::kOk) error = out.putInPlace();
+  return error;
+}
+
 void undoAppendedCopy() {
-  restoreFoldedHeader();
-  WriteHeader();
-  cutDrawingFile();
+  drawing::DrawingHeader folded = savedHeader();
+  drawing::foldMappingIntoBoxes(folded);
+  if (const int error = replaceByFirstPart(folded); error != dos::kOk) {
+    ShowFailure("The copy could not be taken off:", error);
+    return;
+  }
   ReadHeader();
   ui::ClearScreen(ui::DrawFrame);
   view::Redraw();
