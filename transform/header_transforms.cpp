@@ -187,6 +187,39 @@ bool readMoveValues(Move move, ValuePair& values) {
 
 }  // namespace
 
+Scales scalesForScale(const drawing::DrawingHeader& header, const ValuePair& v) {
+  const float sx0 = header.scaleX;
+  const float sy0 = header.scaleY;
+  Scales scales{sx0, sy0};
+  if (v.x > 0.0f) {
+    scales.x = v.x / kPercent * sx0;
+    if (v.proportional) scales.y = sy0 * v.x / kPercent;
+  }
+  if (v.y > 0.0f) {
+    scales.y = v.y / kPercent * sy0;
+    if (v.proportional) scales.x = sx0 * v.y / kPercent;
+  }
+  return scales;
+}
+
+Scales scalesForForce(const drawing::DrawingHeader& header, const ValuePair& v) {
+  const float sx0 = header.scaleX;
+  const float sy0 = header.scaleY;
+  const float width = header.drawnBox.maxX - header.drawnBox.minX;
+  const float height = header.drawnBox.maxY - header.drawnBox.minY;
+  Scales scales{sx0, sy0};
+  // An axis the drawing has no extent along cannot be forced to a size.
+  if (v.x > 0.0f && width > 0.0f) {
+    scales.x = v.x / width;
+    if (v.proportional) scales.y = sy0 * scales.x / sx0;
+  }
+  if (v.y > 0.0f && height > 0.0f) {
+    scales.y = v.y / height;
+    if (v.proportional) scales.x = sx0 * scales.y / sy0;
+  }
+  return scales;
+}
+
 Outcome Scale(const edit::SelectionRegion* group) {
   app::ReadHeader();
   const drawing::DrawingHeader before = drawing::header();
@@ -194,23 +227,13 @@ Outcome Scale(const edit::SelectionRegion* group) {
   if (!readScaleValues(kScalePrompt, kScaleBox, state.lastScaleText, scaleKeepsArcs, v)) {
     return Outcome::Cancelled;
   }
-  const float sx0 = before.scaleX;
-  const float sy0 = before.scaleY;
-  float scaleX = sx0;
-  float scaleY = sy0;
-  if (v.x > 0.0f) {
-    scaleX = v.x / kPercent * sx0;
-    if (v.proportional) scaleY = sy0 * v.x / kPercent;
-  }
-  if (v.y > 0.0f) {
-    scaleY = v.y / kPercent * sy0;
-    if (v.proportional) scaleX = sx0 * v.y / kPercent;
-  }
+  const Scales scales = scalesForScale(before, v);
   if (group != nullptr) {
     ui::ClosePopup();
-    return afterGroup(edit::scaleSelection(*group, scaleX / sx0, scaleY / sy0));
+    return afterGroup(
+        edit::scaleSelection(*group, scales.x / before.scaleX, scales.y / before.scaleY));
   }
-  finishScaling(before, scaleX, scaleY);
+  finishScaling(before, scales.x, scales.y);
   return Outcome::Done;
 }
 
@@ -225,22 +248,8 @@ Outcome Force(const edit::SelectionRegion* group) {
     ui::ClosePopup();
     return afterGroup(edit::forceSelectionSize(*group, v.x, v.y, v.proportional));
   }
-  const float sx0 = before.scaleX;
-  const float sy0 = before.scaleY;
-  const float width = before.drawnBox.maxX - before.drawnBox.minX;
-  const float height = before.drawnBox.maxY - before.drawnBox.minY;
-  float scaleX = sx0;
-  float scaleY = sy0;
-  // An axis the drawing has no extent along cannot be forced to a size.
-  if (v.x > 0.0f && width > 0.0f) {
-    scaleX = v.x / width;
-    if (v.proportional) scaleY = sy0 * scaleX / sx0;
-  }
-  if (v.y > 0.0f && height > 0.0f) {
-    scaleY = v.y / height;
-    if (v.proportional) scaleX = sx0 * scaleY / sy0;
-  }
-  finishScaling(before, scaleX, scaleY);
+  const Scales scales = scalesForForce(before, v);
+  finishScaling(before, scales.x, scales.y);
   return Outcome::Done;
 }
 

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "drawing/format.h"
 #include "edit/selection_region.h"
+#include "transform/value_prompt.h"
 
 namespace transform {
 
@@ -21,6 +23,17 @@ enum class Outcome : uint8_t { Done, Cancelled };
 // in the Transform menu, or nullptr for the whole drawing.
 Outcome Scale(const edit::SelectionRegion* group);
 Outcome Force(const edit::SelectionRegion* group);
+
+// The header's new scales for the typed values: Scale by percentages of
+// the scales it has, Force to sizes of its drawn box (file units). A value
+// of 0 or less, or none, leaves its axis; with proportional treatment an
+// axis given sets the other one by the same factor, the Y value last.
+struct Scales {
+  float x = 1.0f;
+  float y = 1.0f;
+};
+Scales scalesForScale(const drawing::DrawingHeader& header, const ValuePair& values);
+Scales scalesForForce(const drawing::DrawingHeader& header, const ValuePair& values);
 
 enum class Move : uint8_t { ToOrigin, CentreOnOrigin, Absolute, Relative };
 // Leave original: keep the untransformed records as well.
