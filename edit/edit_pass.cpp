@@ -144,21 +144,25 @@ bool beginEditPass() {
 }
 
 int replaceDrawingByWorkingFile() {
-  drawing::DrawingStream& output = editOutput();
   editInput().close();
-  output.close();
+  return replaceDrawingByFile(editOutput());
+}
+
+int replaceDrawingByFile(drawing::DrawingStream& working) {
+  working.close();
   // A working file that could not be written whole must not replace the
   // drawing.
-  int error = output.status() == drawing::StreamStatus::Ok ? dos::kOk : dos::kWriteFault;
+  int error = working.status() == drawing::StreamStatus::Ok ? dos::kOk : dos::kWriteFault;
   // The new header goes into the copy that takes the drawing's place, so
   // the drawing has its new records and their header in one step, or
   // neither.
-  const std::string working = workingFile();
+  const std::string workingName = working.fileName();
   if (error == dos::kOk) {
-    error = app::CopyFile(working, app::drawingFilePath(), dos::Create::Normal, &drawing::header());
+    error =
+        app::CopyFile(workingName, app::drawingFilePath(), dos::Create::Normal, &drawing::header());
   }
   if (error != dos::kOk) {
-    app::DeleteFile(working);
+    app::DeleteFile(workingName);
     app::ReadHeader();
     wholeScreenViewport();
     app::ShowFailure(kNotReplaced, error);

@@ -64,6 +64,12 @@ int acceptEditPass(ArcsConverted arcs = ArcsConverted::No, float arcTolerance = 
 // file deleted, the working header read back from the drawing and a message
 // says what failed. Answers the DOS error code.
 int replaceDrawingByWorkingFile();
+// The same for any finished working file: `working` (the caller has closed
+// the other streams of its pass) is closed and, when it was written whole,
+// put in the drawing's place in one step with the working header in place
+// of its first one; on an error it is deleted, the drawing left as it was,
+// the working header read back and a message says what failed.
+int replaceDrawingByFile(drawing::DrawingStream& working);
 
 // What the screen gets after a pass is thrown away.
 enum class AfterAbandon : uint8_t { Keep, Redraw };

@@ -25,11 +25,17 @@ const drawing::ExtentsBox& selectionExtents();
 
 // Reads SLCT0002.CWV through its read transform, appends every record to
 // SLCT0001.CWV and then makes that the drawing (replaceDrawingBySplit).
-void appendTransformedSelection();
+// Answers the DOS error code of the replace; Esc during the reading ends
+// it as discardSplit does, answering kWriteFault with the key code at Esc.
+int appendTransformedSelection();
 // Makes SLCT0001.CWV the drawing: the drawing file is replaced whole or not
-// at all.
-void replaceDrawingBySplit();
-// Closes the three streams; the drawing stays as it was.
+// at all. On success the header is the new drawing's, undoState() is
+// FileBackup and drawingExported() false; on a failure the drawing, and
+// the header read back from it, stay as they were, a message says what
+// failed and there is nothing to undo. Answers the DOS error code.
+int replaceDrawingBySplit();
+// Closes the three streams; the drawing stays as it was, its header is
+// read back and there is nothing to undo.
 void discardSplit();
 
 // The group transforms: each splits by `region` and, unless that was
