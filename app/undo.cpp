@@ -2,7 +2,6 @@
 #include "app/undo.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,9 +27,7 @@ struct State {
 };
 State state;
 
-// Cutting the file needs no more than a token buffer.
-constexpr uint32_t kTruncateBufferBytes = 16;
-// The buffers of the copy that takes an appended copy off.
+// The buffers of a cut made through a new file.
 constexpr uint32_t kCutBufferBytes = 32768;
 
 // The lines of an Undo that cannot put the backup back.
@@ -38,25 +35,14 @@ constexpr std::string_view kBackupGone = "The undo copy of the drawing has gone,
 constexpr std::string_view kBackupNotCopied = "The undo copy could not be put back,";
 constexpr std::string_view kNotUndone = "so the last edit cannot be undone.";
 constexpr std::string_view kDrawingKept = "The drawing stays as it is.";
+constexpr std::string_view kNotUndoneCut = "The mirror/rotate could not be undone:";
+constexpr std::string_view kCopyNotCut = "The copy could not be taken off:";
 
 // The working header becomes the saved one with its scale and offset
 // multiplied into drawnBox, so that file units are drawing units again.
 void restoreFoldedHeader() {
   drawing::header() = savedHeader();
   drawing::foldMappingIntoBoxes(drawing::header());
-}
-
-// Cuts the drawing file back to the length it had before a transform
-// appended to it.
-void cutDrawingFile() {
-  dos::FileStream file;
-  if (file.open(drawingFilePath(), dos::FileStream::Mode::ReadWrite, kTruncateBufferBytes) !=
-      dos::kOk) {
-    return;
-  }
-  file.seek(state.undoLength);
-  file.truncate();
-  file.close();
 }
 
 void undoHeaderOnly() {
@@ -66,60 +52,85 @@ void undoHeaderOnly() {
   view::Redraw();
 }
 
-void undoMirrorRotate() {
-  restoreFoldedHeader();
-  WriteHeader();
-  if (state.undoTruncates) {
-    cutDrawingFile();
-    ui::ClearScreen(ui::DrawFrame);
-    view::Redraw();
-    return;
+// The drawing file cut back to `length` bytes under the working header: a
+// new file beside it takes the header and the records before that length
+// and then the drawing's name, so the drawing is the old file or the cut
+// one, whole. Answers the DOS error code.
+int replaceByFirstPart(int32_t length) {
+  dos::FileStream drawing;
+  if (const int error =
+          drawing.open(drawingFilePath(), dos::FileStream::Mode::Read, kCutBufferBytes);
+      error != dos::kOk) {
+    return error;
   }
-  undoState() = UndoState::ReversePass;
-  const UndoPassArgs& args = state.undoPassArgs;
-  transform::MirrorRotate({.angle = args.angle,
-                           .mirrorX = args.mirrorX != 0,
-                           .mirrorY = args.mirrorY != 0,
-                           .keepOriginal = false});
-  ui::ShowEntityCount(drawing::header().recordCount);
-}
-
-// The drawing without the copy a transform appended: the folded header and
-// the records in front of undoLength go to a new file beside the drawing,
-// which then takes its place, so the drawing is at every instant the one
-// with the copy or the one without, each with its own header. On a failure
-// it stays as it was, and so does the header in memory.
-int replaceByFirstPart(const drawing::DrawingHeader& header) {
-  dos::FileStream in;
-  dos::ReplacingFile out;
-  int error = in.open(drawingFilePath(), dos::FileStream::Mode::Read, kCutBufferBytes);
-  if (error == dos::kOk) error = out.begin(drawingFilePath());
-  if (error == dos::kOk) error = out.openStream(kCutBufferBytes);
+  dos::ReplacingFile cut;
+  int error = cut.begin(drawingFilePath(), dos::Create::Normal);
+  if (error == dos::kOk) error = cut.openStream(kCutBufferBytes);
   if (error == dos::kOk) {
-    const auto bytes = drawing::encodeHeader(header);
-    error = out.stream().write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    const auto head = drawing::encodeHeader(drawing::header());
+    cut.stream().write(head.data(), static_cast<uint32_t>(head.size()));
+    drawing.seek(static_cast<int64_t>(head.size()));
+    std::vector<uint8_t> block(kCutBufferBytes);
+    int64_t left = length - static_cast<int64_t>(head.size());
+    while (left > 0 && error == dos::kOk) {
+      const auto want = static_cast<uint32_t>(std::min<int64_t>(left, kCutBufferBytes));
+      uint32_t got = 0;
+      error = drawing.read(block.data(), want, got);
+      if (error == dos::kOk && got != want) error = dos::kReadFault;
+      if (error == dos::kOk) error = cut.stream().write(block.data(), got);
+      left -= want;
+    }
   }
-  if (error == dos::kOk) error = in.seek(static_cast<int64_t>(drawing::DrawingHeader::kSize));
-  std::vector<uint8_t> piece(kCutBufferBytes);
-  int64_t left = state.undoLength - static_cast<int64_t>(drawing::DrawingHeader::kSize);
-  while (error == dos::kOk && left > 0) {
-    const auto want = static_cast<uint32_t>(std::min<int64_t>(left, kCutBufferBytes));
-    uint32_t got = 0;
-    error = in.read(piece.data(), want, got);
-    if (error == dos::kOk && got < want) error = dos::kReadFault;
-    if (error == dos::kOk) error = out.stream().write(piece.data(), got);
-    left -= got;
-  }
-  in.close();
-  if (error == dos::kOk) error = out.putInPlace();
+  drawing.close();
+  if (error == dos::kOk) error = cut.putInPlace();
   return error;
 }
 
+// A mirror/rotate that kept the original is cut off behind it; one that
+// replaced the records is turned back by the reverse pass: the turn taken
+// back first, then the mirrors, so the drawing comes back as it was. The
+// folded saved header goes to the disk only with the records it belongs
+// to. Answers false when the drawing stayed as it is (the pass was refused
+// or stopped): the undo can then be tried again.
+bool undoMirrorRotate() {
+  const drawing::DrawingHeader transformed = drawing::header();
+  restoreFoldedHeader();
+  if (state.undoTruncates) {
+    if (const int error = replaceByFirstPart(state.undoLength); error != dos::kOk) {
+      drawing::header() = transformed;
+      ShowFailure(kNotUndoneCut, error);
+      return false;
+    }
+    ui::ClearScreen(ui::DrawFrame);
+    view::Redraw();
+    return true;
+  }
+  undoState() = UndoState::ReversePass;
+  const UndoPassArgs& args = state.undoPassArgs;
+  const bool undone = transform::MirrorRotate({.angle = args.angle,
+                                               .mirrorX = args.mirrorX != 0,
+                                               .mirrorY = args.mirrorY != 0,
+                                               .keepOriginal = false,
+                                               .turnFirst = true});
+  if (!undone) {
+    ReadHeader();
+    undoState() = UndoState::MirrorRotate;
+    return false;
+  }
+  ui::ShowEntityCount(drawing::header().recordCount);
+  return true;
+}
+
+// The copy a transform appended is taken off through a new file beside the
+// drawing, as a kept original of a mirror/rotate is: the drawing is at
+// every instant the one with the copy or the one without, each under its
+// own header. On a failure it stays, and so does the header in memory.
 void undoAppendedCopy() {
-  drawing::DrawingHeader folded = savedHeader();
-  drawing::foldMappingIntoBoxes(folded);
-  if (const int error = replaceByFirstPart(folded); error != dos::kOk) {
-    ShowFailure("The copy could not be taken off:", error);
+  const drawing::DrawingHeader transformed = drawing::header();
+  restoreFoldedHeader();
+  if (const int error = replaceByFirstPart(state.undoLength); error != dos::kOk) {
+    drawing::header() = transformed;
+    ShowFailure(kCopyNotCut, error);
     return;
   }
   ReadHeader();
@@ -175,7 +186,8 @@ void Undo() {
       undoHeaderOnly();
       break;
     case UndoState::MirrorRotate:
-      undoMirrorRotate();
+      // Refused or stopped, it stays to be undone.
+      if (!undoMirrorRotate()) return;
       break;
     case UndoState::Appended:
       undoAppendedCopy();

@@ -8,7 +8,8 @@
 namespace app {
 
 // What the reverse pass of a mirror/rotate is run with: the angle negated
-// and the two mirror flags.
+// and the two mirror flags. The pass turns back first and mirrors second,
+// the other way round from the command, which makes it the exact inverse.
 struct UndoPassArgs {
   float angle = 0.0f;
   uint8_t mirrorX = 0;
@@ -23,6 +24,9 @@ int32_t& undoLength();
 UndoPassArgs& undoPassArgs();
 
 // The Undo command of the menu bar. With nothing to undo it only beeps.
+// A mirror/rotate whose undo could not be done (too little disk space, Esc
+// during the reverse pass, a failing write) leaves the drawing as it is
+// and stays to be undone.
 void Undo();
 
 // Resets the undo data.

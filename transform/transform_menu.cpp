@@ -160,15 +160,11 @@ Move moveOf(uint8_t key) {
   }
 }
 
-// Mirror/Rotate ends as the dialog leaves the key: Esc cancelled, Enter
-// carried out; anything else reads on in the menu.
-enum class DialogEnd : uint8_t { Done, Cancelled, ReadOn };
-DialogEnd runMirrorRotate() {
+// Mirror/Rotate left with Esc was cancelled; any other end carried it out
+// (or found nothing to do).
+Outcome runMirrorRotate() {
   MirrorRotateDialog();
-  const uint8_t code = ui::currentKey().code;
-  if (code == ui::KEY_ESC) return DialogEnd::Cancelled;
-  if (code == ui::KEY_ENTER) return DialogEnd::Done;
-  return DialogEnd::ReadOn;
+  return ui::currentKey().code == ui::KEY_ESC ? Outcome::Cancelled : Outcome::Done;
 }
 
 // The Translate menu over the Transform menu. Done when a command was
@@ -196,8 +192,7 @@ Outcome TranslateMenu() {
     }
     showChosen(kTranslateMenu, *chosen);
     if (code == 'M') {
-      const DialogEnd end = runMirrorRotate();
-      if (end == DialogEnd::Done) return Outcome::Done;
+      if (runMirrorRotate() == Outcome::Done) return Outcome::Done;
     } else {
       const LeaveOriginal leave = state.leaveOriginal ? LeaveOriginal::Yes : LeaveOriginal::No;
       if (MoveDrawing(moveOf(code), selectedGroup(), leave) == Outcome::Done) {

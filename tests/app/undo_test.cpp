@@ -4,9 +4,11 @@
 // back reported while the drawing stays.
 #include "app/undo.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -173,22 +175,42 @@ TEST_F(UndoTest, AnAppendedCopyIsCutOffUnderTheFoldedHeader) {
 }
 
 TEST_F(UndoTest, MirrorRotateInPlaceIsHandedToTheReversePass) {
+  // The drawing as a mirror in x and a turn by 30 degrees left it: records
+  // in drawing units under scale 1 and offset 0.
+  drawing::DrawingHeader turned;
+  turned.offsetX = 0.0f;
+  turned.offsetY = 0.0f;
+  turned.recordCount = 4;
+  turned.pointCount = 4;
   const Bytes body = records(4, 3);
-  writeHost("PART.CWV", testsupport::drawingFileBytes(headerBeforeTransform(), body));
+  writeHost("PART.CWV", testsupport::drawingFileBytes(turned, body));
+  drawing::header() = turned;
   app::savedHeader() = headerBeforeTransform();
-  app::savedHeader().recordCount = 42;
   app::undoTruncates() = false;
   app::undoPassArgs() = {-30.0f, 1, 0};
   app::undoState() = UndoState::MirrorRotate;
   app::Undo();
   EXPECT_EQ(app::undoState(), UndoState::Nothing);
+  // The header put back is the saved one, folded, and it reaches the disk
+  // with the records turned back: first the turn, then the mirror.
   EXPECT_EQ(drawing::header().scaleX, 1.0f);
-  // The folded header is written before the pass; the records are the
-  // pass's, which leaves them as they are for now.
-  drawing::DrawingHeader folded = headerBeforeTransform();
-  folded.recordCount = 42;
-  drawing::foldMappingIntoBoxes(folded);
-  EXPECT_EQ(hostBytes("PART.CWV"), testsupport::drawingFileBytes(folded, body));
+  EXPECT_EQ(drawing::header().recordCount, 4);
+  const Bytes file = hostBytes("PART.CWV");
+  ASSERT_GE(file.size(), drawing::DrawingHeader::kSize);
+  EXPECT_EQ(drawing::decodeHeader(file), drawing::header());
+  const std::vector<drawing::StoredRecord> back =
+      drawing::decodeRecords(std::span<const uint8_t>(file).subspan(drawing::DrawingHeader::kSize));
+  ASSERT_EQ(back.size(), 4u);
+  // Mirrored in x and turned by 30 degrees again, each comes to (3, 1)
+  // (the last one is read as the move to the origin).
+  const double c = std::cos(30.0 / 57.29577951);
+  const double s = std::sin(30.0 / 57.29577951);
+  for (std::size_t i = 0; i + 1 < back.size(); ++i) {
+    const double x = -back[i].point.x;
+    const double y = back[i].point.y;
+    EXPECT_NEAR(x * c - y * s, 3.0, 1e-5);
+    EXPECT_NEAR(x * s + y * c, 1.0, 1e-5);
+  }
   // The entity counter shows the header's count.
   bool counterDrawn = false;
   const gfx::Framebuffer& screen = gfx::framebuffer();

@@ -325,6 +325,22 @@ TEST_F(TransformMenuTest, TheWaysOutAndTheRefusedKeys) {
   }
 }
 
+// M opens the Mirror/Rotate dialog over the menus; left with Esc, it
+// brings the Translate menu back as it was, nothing greyed.
+TEST_F(TransformMenuTest, MirrorRotateLeftWithEscReturnsToTheTranslateMenu) {
+  for (const char* script : {"key t\nkey m\nkey esc\n", "key t\nclick 150 150\nkey esc\n"}) {
+    SCOPED_TRACE(script);
+    startWith(kShifted);
+    const transformtest::Bytes before = drawingBytes();
+    runUntilScriptEnds(script);
+    EXPECT_EQ(ui::popupDepth(), 2);
+    EXPECT_TRUE(textShown(128, 148, "M", gfx::YELLOW));
+    EXPECT_TRUE(textShown(128, 88, "F", gfx::YELLOW));
+    EXPECT_EQ(drawingBytes(), before);
+    testsupport::stopHeadless();
+  }
+}
+
 // L turns Leave original on and off, the X in its box showing it; the
 // toggle starts off each time the Translate menu opens.
 TEST_F(TransformMenuTest, LeaveOriginalTogglesItsX) {
@@ -388,30 +404,45 @@ TEST_F(TransformMenuTest, GroupPicksARegionForTheNextTransforms) {
   }
 }
 
-// With a group, a command runs the group operation instead of changing
-// the header, and the menus close. The group here is a colour the drawing
-// does not use, so the drawing is the same in drawing units afterwards.
+// With a group, a command runs the group operation with its values instead
+// of changing the header, and the menus close: the drawn box afterwards
+// shows what was done to the group (all of the drawing, or colour 5, which
+// it does not use).
 TEST_F(TransformMenuTest, WithAGroupTheCommandsGoToTheGroupOperations) {
   struct Case {
     const char* name;
+    std::string pick;
     std::string script;
+    drawing::ExtentsBox drawn;  // drawing units
   };
   const Case cases[] = {
-      {"Scale", "key s\ntype 200\nkey enter\n"},
-      {"Force", "key f\ntype 10,*\nkey enter\n"},
-      {"Force to origin", "key t\nkey f\n"},
-      {"Relative move with Leave original", "key t\nkey l\nkey r\ntype 1\nkey enter\n"},
+      {"Scale 200 of all", clickAll(), "key s\ntype 200\nkey enter\n", {3, -2, 13, 2}},
+      {"Force 10,* of all", clickAll(), "key f\ntype 10,*\nkey enter\n", {3, -2, 13, 6}},
+      {"Force to origin of all", clickAll(), "key t\nkey f\n", {0, 0, 5, 4}},
+      {"Absolute move of all", clickAll(), "key t\nkey a\ntype 1,1\nkey enter\n", {1, 1, 6, 5}},
+      {"Relative move of all with Leave original",
+       clickAll(),
+       "key t\nkey l\nkey r\ntype 1\nkey enter\n",
+       {3, -2, 9, 2}},
+      {"Relative move of an unused colour",
+       clickSwatch(5),
+       "key t\nkey r\ntype 1\nkey enter\n",
+       {3, -2, 8, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     startWith(kShifted);
-    const std::vector<drawing::StoredRecord> before = drawnRecords();
-    runMenu("key g\n" + clickSwatch(5) + c.script);
+    app::drawingExported() = true;
+    runMenu("key g\n" + c.pick + c.script);
     EXPECT_EQ(ui::popupDepth(), 0);
     EXPECT_EQ(transform::selectedGroup(), nullptr);
-    EXPECT_TRUE(transformtest::sameRecords(drawnRecords(), before));
-    EXPECT_NE(app::undoState(), app::UndoState::HeaderScaled);
-    EXPECT_NE(app::undoState(), app::UndoState::HeaderMoved);
+    const drawing::ExtentsBox drawn = drawing::drawnBoxInDrawingUnits(headerOnDisk());
+    EXPECT_FLOAT_EQ(drawn.minX, c.drawn.minX);
+    EXPECT_FLOAT_EQ(drawn.minY, c.drawn.minY);
+    EXPECT_FLOAT_EQ(drawn.maxX, c.drawn.maxX);
+    EXPECT_FLOAT_EQ(drawn.maxY, c.drawn.maxY);
+    EXPECT_EQ(app::undoState(), app::UndoState::FileBackup);
+    EXPECT_FALSE(app::drawingExported());
     testsupport::stopHeadless();
   }
 }
