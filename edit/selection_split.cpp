@@ -477,8 +477,11 @@ bool forceSelectionSize(const SelectionRegion& region, float width, float height
   });
 }
 
+// No mirror and no turn leave the group where it is: nothing is done, so
+// that Leave original does not lay a copy over the group.
 bool mirrorRotateSelection(const SelectionRegion& region,
                            const transform::MirrorRotateParams& params) {
+  if (!params.mirrorX && !params.mirrorY && params.angle == 0.0f) return false;
   const transform::PointTransform turn = transform::makePointTransform(params);
   return transformSelection(
       region, params.keepOriginal, [](const drawing::ExtentsBox&) {}, &turn);

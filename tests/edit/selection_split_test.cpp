@@ -479,6 +479,24 @@ TEST_F(SelectionSplitTest, ARegionOfKindNoneLeavesTheDrawingsRecords) {
   EXPECT_EQ(drawing::header(), headerOnDisk());
 }
 
+// A mirror/rotate without a mirror or a turn does nothing, with or without
+// Leave original: no copy over the group, and the last edit can still be
+// undone.
+TEST_F(SelectionSplitTest, AMirrorRotateThatChangesNothingLeavesTheDrawing) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "leave original" : "without the original");
+    startWith(kGroupAndRest);
+    const Bytes before = drawingBytes();
+    app::undoState() = app::UndoState::HeaderMoved;
+    EXPECT_FALSE(
+        edit::mirrorRotateSelection(windowRegion(1, 0, 8, 4), {.angle = 0, .keepOriginal = keep}));
+    EXPECT_EQ(drawingBytes(), before);
+    EXPECT_FALSE(exists("SLCT0001.CWV"));
+    EXPECT_EQ(app::undoState(), app::UndoState::HeaderMoved);
+    testsupport::stopHeadless();
+  }
+}
+
 // Undo after a group transform puts the drawing back byte for byte.
 TEST_F(SelectionSplitTest, UndoAfterAGroupTransformRestoresTheDrawing) {
   startWith(kGroupAndRest);
