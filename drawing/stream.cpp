@@ -299,6 +299,33 @@ void DrawingStream::writeRecord() {
   }
 }
 
+void writeStoredRecord(dos::FileStream& file, uint8_t tag, const PointRecord& point,
+                       const ArcRecord& arc) {
+  if (tag != PointTag && tag != ArcTag) return;
+  std::array<uint8_t, 1 + ArcRecord::kSize> spare{};
+  const uint32_t count = tag == PointTag ? 1 + PointRecord::kSize : 1 + ArcRecord::kSize;
+  uint8_t* const room = file.room(count);
+  uint8_t* const bytes = room != nullptr ? room : spare.data();
+  bytes[0] = tag;
+  uint8_t* body = bytes + 1;
+  if (tag == PointTag) {
+    storeSingle(body + kPointXAt, point.x);
+    storeSingle(body + kPointYAt, point.y);
+    body[kPointPenAt] = point.pen;
+  } else {
+    body[kArcTurnAt] = arc.counterClockwise;
+    storePoint(body + kArcStartAt, arc.start);
+    storePoint(body + kArcEndAt, arc.end);
+    storePoint(body + kArcCentreAt, arc.centre);
+    body[kArcPenAt] = arc.pen;
+  }
+  if (room != nullptr) {
+    file.wrote(count);
+  } else {
+    file.write(spare.data(), count);
+  }
+}
+
 // Records are coded straight into the file's buffer when they fit there
 // (nearly always): coding them on the stack and copying them over cost more
 // than the rest of a write.

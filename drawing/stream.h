@@ -173,6 +173,13 @@ class DrawingStream {
 PointRecord storedPoint(const uint8_t* body);
 ArcRecord storedArc(const uint8_t* body);
 
+// The point or arc, with its tag first, into `file` as it is: no contour
+// rules, no count, no box. For passes that write each record exactly as
+// they made it into a file that is no drawing stream (a new drawing beside
+// the old one). A tag that is neither writes nothing.
+void writeStoredRecord(dos::FileStream& file, uint8_t tag, const PointRecord& point,
+                       const ArcRecord& arc);
+
 // The record every record loop works on, shared by the whole program: the
 // tag last read, the point or arc body, and the stored (unmapped) radius of
 // the last arc read.

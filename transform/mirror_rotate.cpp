@@ -138,15 +138,10 @@ void mapToDrawingUnits(const drawing::CoordinateMapping& mapping, uint8_t tag) {
   drawing::currentArc() = drawing::toDrawingUnits(mapping, arc);
 }
 
-// The current record with its tag, as it stands, into the new drawing.
+// The current record with its tag, as it stands.
 void writeRecordTo(dos::FileStream& out) {
-  if (drawing::currentTag() == drawing::PointTag) {
-    const auto bytes = drawing::encodeTaggedPoint(drawing::currentPoint());
-    out.write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  } else {
-    const auto bytes = drawing::encodeTaggedArc(drawing::currentArc());
-    out.write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  }
+  drawing::writeStoredRecord(out, drawing::currentTag(), drawing::currentPoint(),
+                             drawing::currentArc());
 }
 
 // The current record drawn from `at` (which then moves to its end) and
@@ -169,26 +164,30 @@ enum class LoopEnd : uint8_t { Done, Escaped, Damaged };
 
 // The files of one pass: the drawing read, the new drawing written beside
 // it and, with keepOriginal, the transformed half in the temporary
-// directory (a ".{T}" file, gone when its stream closes).
+// directory, deleted when the pass ends.
 struct PassFiles {
   drawing::DrawingStream input;
   dos::ReplacingFile result;
-  drawing::DrawingStream copy;
+  dos::FileStream copy;
+  std::string copyName;
+
+  ~PassFiles() { closeCopy(); }
+  void closeCopy() {
+    if (!copy.isOpen()) return;
+    copy.close();
+    app::DeleteFile(copyName);
+  }
 };
 
 int openPassFiles(PassFiles& files, bool keepOriginal, uint32_t bufferBytes) {
-  using Mode = drawing::DrawingStream::Mode;
   if (int error = files.result.begin(app::drawingFilePath(), dos::Create::Normal);
       error != dos::kOk) {
     return error;
   }
   if (int error = files.result.openStream(bufferBytes); error != dos::kOk) return error;
   if (!keepOriginal) return dos::kOk;
-  const std::string copyName = app::workingFilePath(app::RotateFileName);
-  if (files.copy.open(copyName, Mode::CreatePrivate, bufferBytes) != drawing::StreamStatus::Ok) {
-    return dos::kAccessDenied;
-  }
-  return dos::kOk;
+  files.copyName = app::workingFilePath(app::RotateFileName);
+  return files.copy.open(files.copyName, dos::FileStream::Mode::CreatePrivate, bufferBytes);
 }
 
 // Every record: read, mapped, the last one taken to the origin, then
@@ -217,7 +216,7 @@ LoopEnd recordLoop(PassFiles& files, const PointTransform& t, bool keepOriginal,
       writeRecordTo(out);
       drawAndWiden(first);
       transformRecord(t, tag);
-      view::writeRawRecord(files.copy);
+      writeRecordTo(files.copy);
       drawAndWiden(second);
     } else {
       transformRecord(t, tag);
@@ -236,19 +235,20 @@ LoopEnd recordLoop(PassFiles& files, const PointTransform& t, bool keepOriginal,
 
 // The transformed half behind the first in the new drawing.
 int appendCopy(PassFiles& files) {
-  drawing::DrawingStream& copy = files.copy;
+  dos::FileStream& copy = files.copy;
   dos::FileStream& out = files.result.stream();
-  copy.flush();
   int64_t left = copy.size();
   copy.seek(0);
   std::vector<uint8_t> block(kCopyBlockBytes);
-  while (left > 0 && copy.status() == drawing::StreamStatus::Ok && out.status() == dos::kOk) {
-    const auto bytes = static_cast<uint32_t>(std::min<int64_t>(left, kCopyBlockBytes));
-    copy.read(block.data(), bytes);
-    out.write(block.data(), bytes);
-    left -= bytes;
+  while (left > 0 && copy.status() == dos::kOk && out.status() == dos::kOk) {
+    const auto want = static_cast<uint32_t>(std::min<int64_t>(left, kCopyBlockBytes));
+    uint32_t got = 0;
+    copy.read(block.data(), want, got);
+    if (got != want) return dos::kReadFault;
+    out.write(block.data(), got);
+    left -= got;
   }
-  if (copy.status() != drawing::StreamStatus::Ok) return dos::kReadFault;
+  if (copy.status() != dos::kOk) return copy.status();
   return out.status();
 }
 
@@ -260,7 +260,7 @@ int finishResult(PassFiles& files) {
   out.seek(0);
   out.write(head.data(), static_cast<uint32_t>(head.size()));
   files.input.close();
-  files.copy.close();
+  files.closeCopy();
   if (out.status() != dos::kOk) return out.status();
   return files.result.putInPlace();
 }
@@ -269,7 +269,7 @@ int finishResult(PassFiles& files) {
 // was, and the drawing shown again when the pass had drawn over it.
 void abandonPass(PassFiles& files, const drawing::DrawingHeader& before, bool drewOver) {
   files.input.close();
-  files.copy.close();
+  files.closeCopy();
   files.result.discard();
   drawing::header() = before;
   gfx::setViewport(0, 0, gfx::maxX(), gfx::maxY(), true);
@@ -386,13 +386,10 @@ bool Dialog::clickToKey() {
   for (const DialogRow* row : kRows) {
     if (ui::ClickIn(kPopupLeft, row->rowTop, kPopupRight, row->rowBottom, row->key)) return true;
   }
-  if (ui::ClickIn(kPopupLeft, kPopupTop, kPopupRight, kPopupBottom, ui::KEY_NONE)) {
-    ui::releaseX() = -1;
-    ui::releaseY() = -1;
-    return false;
-  }
+  const bool inside = ui::ClickIn(kPopupLeft, kPopupTop, kPopupRight, kPopupBottom, ui::KEY_NONE);
   ui::releaseX() = -1;
   ui::releaseY() = -1;
+  if (inside) return false;
   ui::currentKey().code = ui::KEY_ESC;
   return true;
 }
@@ -570,7 +567,10 @@ bool MirrorRotate(const MirrorRotateParams& params) {
   files.result.stream().write(placeholder.data(), static_cast<uint32_t>(placeholder.size()));
   files.input.seek(drawing::RecordsStart);
 
+  // The loop plots as the redraw does, with the mapping factors cached.
+  view::viewState().redrawing = true;
   const LoopEnd end = recordLoop(files, t, keep, mapping);
+  view::viewState().redrawing = false;
   ui::MouseShow();
   if (end != LoopEnd::Done) {
     abandonPass(files, before, true);
