@@ -17,6 +17,7 @@
 #include "platform/memory.h"
 #include "ui/input.h"
 #include "ui/main_screen.h"
+#include "ui/overlays.h"
 #include "ui/popup.h"
 #include "view/plot.h"
 #include "view/redraw.h"
@@ -84,18 +85,16 @@ struct Half {
 void putRecord(Half& half, uint8_t tag, const drawing::PointRecord& point,
                const drawing::ArcRecord& arc, bool last) {
   drawing::currentTag() = tag;
+  drawing::PointRecord& mappedPoint = drawing::currentPoint();
+  drawing::ArcRecord& mappedArc = drawing::currentArc();
   if (tag == drawing::PointTag) {
-    drawing::PointRecord& mapped = drawing::currentPoint();
-    mapped = drawing::toDrawingUnits(half.mapping, point);
+    mappedPoint = drawing::toDrawingUnits(half.mapping, point);
     // The drawing's last record ends at the origin.
-    if (last) mapped.x = mapped.y = 0.0f;
-    const auto bytes = drawing::encodeTaggedPoint(mapped);
-    half.file->write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (last) mappedPoint.x = mappedPoint.y = 0.0f;
   } else {
-    drawing::currentArc() = drawing::toDrawingUnits(half.mapping, arc);
-    const auto bytes = drawing::encodeTaggedArc(drawing::currentArc());
-    half.file->write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    mappedArc = drawing::toDrawingUnits(half.mapping, arc);
   }
+  drawing::writeStoredRecord(*half.file, tag, mappedPoint, mappedArc);
   gfx::moveTo(half.at.x, half.at.y);
   view::setPenColour();
   view::plotRecord();
@@ -110,10 +109,13 @@ void prepareScreen(const drawing::DrawingHeader& both) {
   view::fitView();
   view::cacheRedrawFactors();
   working = transformed;
-  ui::MouseHide();
   ui::CloseAllPopups();
   ui::ClearScreen(ui::ClearDrawingArea);
+  gfx::setViewport(0, 0, gfx::maxX(), gfx::maxY(), true);
+  ui::RefreshOverlays();
   view::setAreaViewport();
+  ui::ShowProgress(0);
+  ui::MouseHide();
   const view::ScreenPoint origin = view::toScreen(0.0, 0.0);
   gfx::putPixel(origin.x, origin.y, gfx::WHITE);
 }
@@ -244,7 +246,11 @@ int runPass(Pass& pass, const drawing::DrawingHeader& stored, drawing::DrawingHe
   prepareScreen(both);
   pass.count = stored.recordCount;
   ui::EscWatchStart();
+  // The records are plotted as the redraw plots them, with the mapping
+  // factors cached.
+  view::viewState().redrawing = true;
   end = copyRecords(pass, stored);
+  view::viewState().redrawing = false;
   ui::EscWatchStop();
   gfx::setViewport(0, 0, gfx::maxX(), gfx::maxY(), true);
   ui::MouseShow();
