@@ -452,6 +452,28 @@ TEST_F(SelectionSplitTest, EscDuringTheSplitLeavesTheDrawingAsItWas) {
   }
 }
 
+// A drawing with a pending scale is split in drawing units: the group
+// moves by drawing units and the drawing is written multiplied out, with
+// scale 1.
+TEST_F(SelectionSplitTest, APendingScaleIsMultipliedOut) {
+  startWith(edittest::kPlainHeader + "scaleX: 2\nscaleY: 2\n" +
+            kStraight.substr(edittest::kPlainHeader.size()));
+  edit::SelectionRegion all;
+  all.kind = edit::SelectionKind::All;
+  ASSERT_TRUE(edit::moveSelectionBy(all, 1, 0, false));
+  EXPECT_EQ(recordLines(),
+            "P -0 -0 0\n"
+            "P 1 0 0\n"
+            "P 1 0 1\n"
+            "P 21 0 1\n"
+            "P 41 0 1\n"
+            "P 61 0 1\n"
+            "P 1 0 0\n"
+            "P -0 -0 0\n");
+  expectWhole(drawingBytes());
+  EXPECT_EQ(drawing::header(), headerOnDisk());
+}
+
 // A region of kind None selects nothing: the group file holds only its
 // closing move and the drawing comes back with the records it had, in the
 // stream's shape.
