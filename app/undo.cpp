@@ -27,8 +27,6 @@ struct State {
 };
 State state;
 
-// Cutting the file needs no more than a token buffer.
-constexpr uint32_t kTruncateBufferBytes = 16;
 // The buffers of a cut made through a new file.
 constexpr uint32_t kCutBufferBytes = 32768;
 
@@ -38,25 +36,13 @@ constexpr std::string_view kBackupNotCopied = "The undo copy could not be put ba
 constexpr std::string_view kNotUndone = "so the last edit cannot be undone.";
 constexpr std::string_view kDrawingKept = "The drawing stays as it is.";
 constexpr std::string_view kNotUndoneCut = "The mirror/rotate could not be undone:";
+constexpr std::string_view kCopyNotCut = "The copy could not be taken off:";
 
 // The working header becomes the saved one with its scale and offset
 // multiplied into drawnBox, so that file units are drawing units again.
 void restoreFoldedHeader() {
   drawing::header() = savedHeader();
   drawing::foldMappingIntoBoxes(drawing::header());
-}
-
-// Cuts the drawing file back to the length it had before a transform
-// appended to it.
-void cutDrawingFile() {
-  dos::FileStream file;
-  if (file.open(drawingFilePath(), dos::FileStream::Mode::ReadWrite, kTruncateBufferBytes) !=
-      dos::kOk) {
-    return;
-  }
-  file.seek(state.undoLength);
-  file.truncate();
-  file.close();
 }
 
 void undoHeaderOnly() {
@@ -135,10 +121,18 @@ bool undoMirrorRotate() {
   return true;
 }
 
+// The copy a transform appended is taken off through a new file beside the
+// drawing, as a kept original of a mirror/rotate is: the drawing is at
+// every instant the one with the copy or the one without, each under its
+// own header. On a failure it stays, and so does the header in memory.
 void undoAppendedCopy() {
+  const drawing::DrawingHeader transformed = drawing::header();
   restoreFoldedHeader();
-  WriteHeader();
-  cutDrawingFile();
+  if (const int error = replaceByFirstPart(state.undoLength); error != dos::kOk) {
+    drawing::header() = transformed;
+    ShowFailure(kCopyNotCut, error);
+    return;
+  }
   ReadHeader();
   ui::ClearScreen(ui::DrawFrame);
   view::Redraw();
