@@ -32,13 +32,15 @@ usr/share/man/man1/cutweaver.1"
 [ "$files" = "$expected" ] || { echo "$files"; fail "the package's files differ from the list"; }
 
 # The package holding a library file; with /lib merged into /usr the file
-# may be listed under either name.
+# may be listed under either name. (Whole outputs are read, never cut short
+# by head, so no command in a pipe dies of a closed pipe.)
 owner_of() {
-  local real candidate
+  local real candidate found
   real="$(readlink -f "$1")"
   for candidate in "$real" "$1" "${real#/usr}" "/usr${1#/usr}"; do
-    if dpkg -S "$candidate" >/dev/null 2>&1; then
-      dpkg -S "$candidate" | head -n1 | cut -d: -f1
+    if found="$(dpkg -S "$candidate" 2>/dev/null)"; then
+      found="${found%%$'\n'*}"
+      echo "${found%%:*}"
       return
     fi
   done
@@ -50,7 +52,7 @@ echo "Depends: $depends"
 names="$(tr ',' '\n' <<<"$depends" | awk '{print $1}')"
 # Each library the program needs, as the package that holds it.
 for library in libSDL2-2.0.so libpng16.so libz.so libstdc++.so libc.so; do
-  file="$(ldd "$build/cutweaver" | awk -v l="$library" 'index($1, l) == 1 {print $3; exit}')"
+  file="$(ldd "$build/cutweaver" | awk -v l="$library" 'index($1, l) == 1 && !f {print $3; f = 1}')"
   [ -n "$file" ] || fail "the program does not link $library"
   owner="$(owner_of "$file")"
   [ -n "$owner" ] || fail "no package holds $file"

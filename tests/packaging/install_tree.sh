@@ -28,7 +28,8 @@ actual="$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C so
 
 exe="$root/usr/bin/cutweaver"
 [ -x "$exe" ] || fail "the program is not executable"
-"$exe" --version | grep -q "Cutweaver" || fail "the installed program did not answer --version"
+version="$("$exe" --version)" || fail "the installed program did not answer --version"
+[ "$version" = "$("$build/cutweaver" --version)" ] || fail "the installed program says $version"
 cmp -s "$root/usr/share/doc/cutweaver/README.md" "$source/README.md" || fail "README.md differs"
 cmp -s "$root/usr/share/doc/cutweaver/LICENSE" "$source/LICENSE" || fail "LICENSE differs"
 grep -q "^MIT License" "$source/LICENSE" || fail "LICENSE is not the MIT licence"
