@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev                   # the benchmarks
   console-setup-linux                # the VGA 8x8 console font
   linuxcnc-uspace                    # rs274, which checks the NC programs in the tests
+  hp2xx                              # the plotter emulator the extended import is compared with
 )
 
 missing=()
