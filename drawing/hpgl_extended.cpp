@@ -820,6 +820,7 @@ void HpglExtendedReader::rectangle(double ux, double uy, HpglPlotSink& sink) {
   }
   lineTo(startX, startY, sink);
   penDown_ = wasDown;
+  if (!wasDown && !polygonMode_) setSinkPen(false, sink);
 }
 
 // EW, WG: the wedge's outline: a radius, the arc, the other radius back to
@@ -840,6 +841,7 @@ void HpglExtendedReader::wedge(double radius, double startDegrees, double sweepD
   arcAbout(ux, uy, sweepDegrees, sink);
   lineTo(cx, cy, sink);
   penDown_ = wasDown;
+  if (!wasDown && !polygonMode_) setSinkPen(false, sink);
 }
 
 // PM1 and PM2 close the subpolygon with a line back to its first point.
@@ -875,6 +877,7 @@ void HpglExtendedReader::drawPolygon(HpglPlotSink& sink) {
   }
   if (posX_ != x || posY_ != y) moveTo(x, y, sink);
   penDown_ = wasDown;
+  if (!wasDown) setSinkPen(false, sink);
 }
 
 }  // namespace drawing
