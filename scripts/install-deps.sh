@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev                   # the benchmarks
   console-setup-linux                # the VGA 8x8 console font
   linuxcnc-uspace                    # rs274, which checks the NC programs in the tests
+  hp2xx                              # the plotter emulator the extended import is compared with
   desktop-file-utils                 # desktop-file-validate, for the desktop entry's test
   man-db dpkg-dev                    # man -l and dpkg-shlibdeps, for the manual page and the package
 )
