@@ -27,7 +27,7 @@ class QuietStandardError {
  public:
   QuietStandardError() {
     std::fflush(stderr);
-    saved = ::dup(STDERR_FILENO);
+    saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (saved >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
     if (nowhere >= 0) ::close(nowhere);
