@@ -4,7 +4,7 @@
 //   cutweaver_manpage HELP.txt TEMPLATE OUT [NAME=VALUE ...]
 //
 // The template is a man(7) page. Its line @SYNOPSIS@ becomes the help text's
-// "usage:" lines, its line @OPTIONS@ one tagged paragraph per option, and
+// "usage:" lines and its commands, its line @OPTIONS@ one tagged paragraph per option, and
 // every @NAME@ elsewhere the VALUE given for it.
 //
 // The help text's layout: a line starting with two spaces and a dash begins
@@ -124,11 +124,19 @@ std::string formattedTerm(const std::string& term) {
   return out;
 }
 
+// The usage lines, then a line for each command: an option the help text
+// says must come first.
 std::string synopsisLines(const Help& help) {
+  std::vector<std::string> lines = help.synopses;
+  for (const Option& option : help.options) {
+    if (option.description.find("must come first") != std::string::npos) {
+      lines.push_back("cutweaver " + option.term);
+    }
+  }
   std::string out;
-  for (const std::string& synopsis : help.synopses) {
+  for (const std::string& line : lines) {
     if (!out.empty()) out += ".br\n";
-    out += formattedTerm(synopsis) + "\n";
+    out += formattedTerm(line) + "\n";
   }
   return out;
 }
