@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/batch.h"
 #include "app/drawing_tool.h"
 #include "app/program.h"
 #include "drawing/format.h"
@@ -20,6 +21,12 @@ int main(int argc, char** argv) {
     const int code = app::RunDrawingTool(std::vector<std::string>(argv + 1, argv + argc), handled);
     if (handled) return code;
   }
+  // The batch import and arc conversion start the platform without a window.
+  {
+    bool handled = false;
+    const int code = app::RunBatchCommand(std::vector<std::string>(argv + 1, argv + argc), handled);
+    if (handled) return code;
+  }
   platform::Options options;
   std::vector<std::string> programArgs;
   std::string error;
@@ -28,7 +35,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::fputs((platform::usage() + app::drawingToolUsage()).c_str(), stdout);
+    std::fputs((platform::usage() + app::drawingToolUsage() + app::batchUsage()).c_str(), stdout);
     return 0;
   }
   if (options.version) {

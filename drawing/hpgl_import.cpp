@@ -8,10 +8,12 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <utility>
 
 #include "app/main_loop.h"
 #include "drawing/format.h"
+#include "drawing/hpgl_extended.h"
 #include "drawing/hpgl_read_ahead.h"
 #include "drawing/hpgl_reader.h"
 #include "drawing/stream.h"
@@ -38,6 +40,9 @@ constexpr int32_t kShareLessBytes = 10;
 constexpr uint32_t kPieceBytes = HpglReadAhead::kPieceBytes;
 constexpr std::size_t kTaggedPointBytes = 1 + PointRecord::kSize;
 constexpr std::size_t kRecordsPerPiece = kPieceBytes / kTaggedPointBytes;
+constexpr std::size_t kTaggedArcBytes = 1 + ArcRecord::kSize;
+// The preview draws an arc record as chords of at most this many degrees.
+constexpr double kPreviewChordDegrees = 10.0;
 // Points written between two updates of the progress bar.
 constexpr uint16_t kPointsPerProgress = 250;
 // Preview points farther out than this (in pixels) are drawn by clipping
@@ -230,7 +235,7 @@ static_assert((view::MoveLinePattern & 0xC000) == 0, "a move starts with two gap
 
 // Executes the instructions: the pen rules, the repeat test, the records,
 // the boxes, the preview and the progress bar.
-class Importer final : public HpglSink {
+class Importer final : public HpglPlotSink {
  public:
   // The boxes start as the working header's.
   Importer(dos::FileStream& drawingFile, int progressShift, const DrawingHeader& working)
@@ -277,6 +282,41 @@ class Importer final : public HpglSink {
   void coordinates(std::span<const HpglPair> pairs) override {
     const ImportState& s = state.import;
     for (const HpglPair& pair : pairs) addPoint(pair.x, pair.y, s.depthValue, false);
+  }
+
+  // An arc record from the current point (the extended reader's arcs). It
+  // follows the rules of a point written with the pen down: it is never
+  // a repeat, it moves the current point to its end, and it widens the
+  // boxes by what it sweeps.
+  void arcTo(double centreX, double centreY, double endX, double endY,
+             bool counterClockwise) override {
+    ImportState& s = state.import;
+    if (full_ || writeFailed_ || !s.penDown) return;
+    if (!s.penSelected) {
+      selectPen(1);
+      markPenUsed();
+    }
+    ArcRecord arc;
+    arc.counterClockwise = counterClockwise ? 1 : 0;
+    arc.start = {s.currentX, s.currentY};
+    arc.end = {static_cast<float>(endX), static_cast<float>(endY)};
+    arc.centre = {static_cast<float>(centreX), static_cast<float>(centreY)};
+    arc.pen = s.pen;
+    ++written_;
+    ++s.sinceProgress;
+    s.currentX = arc.end.x;
+    s.currentY = arc.end.y;
+    s.lastAbsX = s.currentX;
+    s.lastAbsY = s.currentY;
+    s.lastAbsZ = s.depthValue;
+    writeArcRecord(arc);
+    addArcToBoxes(fullBox_, drawnBox_, arc);
+    previewArc(arc);
+    if (s.sinceProgress >= kPointsPerProgress) {
+      ui::ShowProgress(static_cast<int32_t>(bytesRead_ >> progressShift_));
+      s.sinceProgress = 0;
+    }
+    if (written_ >= state.recordLimit - 1) full_ = true;
   }
 
   bool endInstruction() override {
@@ -391,6 +431,37 @@ class Importer final : public HpglSink {
     if (!closing && written >= state.recordLimit - 1) full_ = true;
   }
 
+  void writeArcRecord(const ArcRecord& arc) {
+    if (pendingBytes_ + kTaggedArcBytes > pending_.size()) flushRecords();
+    const auto bytes = encodeTaggedArc(arc);
+    std::copy(bytes.begin(), bytes.end(),
+              pending_.begin() + static_cast<std::ptrdiff_t>(pendingBytes_));
+    pendingBytes_ += kTaggedArcBytes;
+    if (pendingBytes_ + kTaggedPointBytes > pending_.size()) flushRecords();
+  }
+
+  // The arc in the preview as chords from its start to its end.
+  void previewArc(const ArcRecord& arc) {
+    const double cx = arc.centre.x, cy = arc.centre.y;
+    const double radius = std::hypot(arc.end.x - cx, arc.end.y - cy);
+    const double from = std::atan2(arc.start.y - cy, arc.start.x - cx);
+    double sweep = std::atan2(arc.end.y - cy, arc.end.x - cx) - from;
+    if (arc.counterClockwise != 0) {
+      while (sweep <= 0) sweep += 2 * std::numbers::pi;
+    } else {
+      while (sweep >= 0) sweep -= 2 * std::numbers::pi;
+    }
+    const int steps =
+        std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) /
+                                               (kPreviewChordDegrees * std::numbers::pi / 180))));
+    for (int i = 1; i < steps; ++i) {
+      const double angle = from + sweep * i / steps;
+      preview_.draw(PointRecord{static_cast<float>(cx + radius * std::cos(angle)),
+                                static_cast<float>(cy + radius * std::sin(angle)), arc.pen});
+    }
+    preview_.draw(PointRecord{arc.end.x, arc.end.y, arc.pen});
+  }
+
   // The tag and the point record, field by field as the record's layout
   // has them (x at 0, y at 4, pen at 8, little-endian), straight into the
   // pending bytes: this is the inner loop of every import.
@@ -402,7 +473,7 @@ class Importer final : public HpglSink {
     putLittleEndian(out + 5, std::bit_cast<uint32_t>(record.y));
     out[9] = record.pen;
     pendingBytes_ += kTaggedPointBytes;
-    if (pendingBytes_ == pending_.size()) flushRecords();
+    if (pendingBytes_ + kTaggedPointBytes > pending_.size()) flushRecords();
   }
 
   static void putLittleEndian(uint8_t* out, uint32_t value) {
@@ -423,7 +494,7 @@ class Importer final : public HpglSink {
   bool full_ = false;
   bool writeFailed_ = false;
   Preview preview_;
-  std::array<uint8_t, kRecordsPerPiece * kTaggedPointBytes> pending_{};
+  std::array<uint8_t, kRecordsPerPiece * kTaggedPointBytes + kTaggedArcBytes> pending_{};
   std::size_t pendingBytes_ = 0;
 };
 
@@ -471,9 +542,39 @@ ImportStatus readPlotFile(dos::FileStream& plotFile, Importer& importer) {
   }
 }
 
+// The same with the extended reader, which runs in this thread: it keeps
+// the plotter's state between pieces, so it reads as the pieces come.
+ImportStatus readPlotFileExtended(dos::FileStream& plotFile, Importer& importer,
+                                  double chordTolerance) {
+  HpglExtendedReader reader(chordTolerance);
+  std::vector<uint8_t> piece(kPieceBytes);
+  int64_t bytesRead = 0;
+  while (true) {
+    uint32_t got = 0;
+    const int error = plotFile.read(piece.data(), kPieceBytes, got);
+    importer.pollEsc();
+    bytesRead += got;
+    importer.setBytesRead(bytesRead);
+    reader.feed(std::span<const uint8_t>(piece.data(), error == dos::kOk ? got : 0), importer);
+    if (importer.writeFailed()) return ImportStatus::WriteFailed;
+    if (importer.full()) return ImportStatus::RecordLimit;
+    if (importer.stopped()) return ImportStatus::Stopped;
+    if (got == 0 || error != dos::kOk) {
+      reader.finish(importer);
+      if (importer.writeFailed()) return ImportStatus::WriteFailed;
+      return error != dos::kOk ? ImportStatus::ReadFailed : ImportStatus::Finished;
+    }
+  }
+}
+
 }  // namespace
 
 ImportResult ImportPlotFile(const std::string& plotFileName, const std::string& drawingName) {
+  return ImportPlotFile(plotFileName, drawingName, settings::hpglReaderOf(settings::record()));
+}
+
+ImportResult ImportPlotFile(const std::string& plotFileName, const std::string& drawingName,
+                            settings::HpglReader reader) {
   ImportResult result;
   const std::string drawingFileName = drawingName + ".CWV";
   // Creating the drawing over the plot file would destroy it unread.
@@ -531,7 +632,9 @@ ImportResult ImportPlotFile(const std::string& plotFileName, const std::string& 
   importer.startPreview(view::viewState().zoom, view::viewState().aspectRatio);
   ui::ShowProgress(0);
   ui::EscWatchStart();
-  ImportStatus status = readPlotFile(plotFile, importer);
+  ImportStatus status = reader == settings::HpglReader::Extended
+                            ? readPlotFileExtended(plotFile, importer, working.arcTolerance)
+                            : readPlotFile(plotFile, importer);
   ui::EscWatchStop();
   plotFile.close();
 

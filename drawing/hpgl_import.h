@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/config.h"
+
 namespace drawing {
 
 // How an import ended.
@@ -62,7 +64,15 @@ struct ImportResult {
 // Pens: the drawing has colours 0..8. A pen selection reads one digit, so
 // the only pen above 8 it can give is 9; it cuts in colour 8 (the highest
 // cutting colour takes every pen beyond it).
+//
+// The instruction reader is the one the settings record chooses (settings::
+// hpglReaderOf): the classic reader described above, or the extended one
+// (drawing/hpgl_extended.h), which reads plot files as a plotter draws
+// them and also writes arc records (leaving the header's hasArcs clear).
 ImportResult ImportPlotFile(const std::string& plotFileName, const std::string& drawingName);
+// The same with the reader given.
+ImportResult ImportPlotFile(const std::string& plotFileName, const std::string& drawingName,
+                            settings::HpglReader reader);
 
 // A drawing counts its records in 32 bits; an import stops (ImportStatus::
 // RecordLimit) when the drawing holds this many, its closing point

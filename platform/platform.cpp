@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "platform/dos_files.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
@@ -76,6 +78,7 @@ std::string usage() {
          "  --driver vga|ega|herc  the adapter the detection finds (CUTWEAVER_DRIVER)\n"
          "  --scale N            window scale (CUTWEAVER_SCALE); 0 fits the desktop\n"
          "  --drive D=FOLDER     maps drive D: onto a host folder (C: is the host root)\n"
+         "  --home               start in the home folder ($HOME), as the desktop menu does\n"
          "  --clock HH:MM[:SS]   headless: the time of day at start\n"
          "  --free-memory N      the largest free memory block, in bytes\n"
          "  --disk-free D=N      the free space reported for drive D:, in bytes\n"
@@ -121,6 +124,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options,
     std::string_view rest;
     if (arg == "--headless") {
       options.headless = true;
+    } else if (arg == "--home") {
+      options.startInHome = true;
     } else if (arg == "--no-mouse") {
       options.noMouse = true;
     } else if (arg == "--run-programs") {
@@ -204,6 +209,17 @@ void init() {
 
 bool start(const Options& options, const std::vector<std::string>& programArgs,
            std::unique_ptr<Backend> backend, std::string& error) {
+  // The desktop menu starts the program wherever its launcher happens to
+  // stand; --home makes that the user's home folder. The DOS layer takes
+  // its current folder from the host's when it is reset, so this comes first.
+  if (options.startInHome) {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == 0 || ::chdir(home) != 0) {
+      error = std::string("cannot start in the home folder ") +
+              (home != nullptr ? home : "($HOME is not set)");
+      return false;
+    }
+  }
   init();
   killpoints::init();
   if (!font::load(font::configuredPath(), error)) return false;

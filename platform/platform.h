@@ -20,6 +20,7 @@ struct Options {
   int scale = 0;           // window scale; 0 fits the desktop
   gfx::Adapter adapter = gfx::Adapter::Vga;
   std::vector<std::pair<char, std::string>> drives;  // --drive D=/path
+  bool startInHome = false;  // --home: start in $HOME, not the current folder
   // Headless only.
   int64_t clockStartSeconds = 12 * 3600;           // --clock HH:MM:SS
   int32_t freeMemory = 400000;                     // --free-memory N

@@ -13,6 +13,9 @@ packages=(
   console-setup-linux                # the VGA 8x8 console font
   linuxcnc-uspace                    # rs274, which checks the NC programs in the tests
   clang libclang-rt-14-dev           # the fuzz targets (libFuzzer)
+  hp2xx                              # the plotter emulator the extended import is compared with
+  desktop-file-utils                 # desktop-file-validate, for the desktop entry's test
+  man-db dpkg-dev                    # man -l and dpkg-shlibdeps, for the manual page and the package
 )
 
 missing=()

@@ -160,6 +160,14 @@ WorkingSettings workingFrom(const SettingsRecord& record) {
   return working;
 }
 
+HpglReader hpglReaderOf(const SettingsRecord& record) {
+  return record.reservedWord[HpglReaderByte] == 1 ? HpglReader::Extended : HpglReader::Classic;
+}
+
+void setHpglReader(SettingsRecord& record, HpglReader reader) {
+  record.reservedWord[HpglReaderByte] = reader == HpglReader::Extended ? 1 : 0;
+}
+
 void copyPathsToRecord(const WorkingSettings& working, SettingsRecord& record) {
   for (const DirectoryField& directory : kDirectories) {
     (record.*directory.stored).assign(working.*directory.working);

@@ -77,7 +77,7 @@ struct SettingsRecord {
   uint8_t showAxis = 0;                            // 551
   uint8_t showEndpoints = 0;                       // 552
   float initialScreenSize = 32.0f;                 // 553
-  std::array<uint8_t, 4> reservedWord{};           // 557: [0] NC units (NcUnitsByte)
+  std::array<uint8_t, 4> reservedWord{};           // 557: [0] NC units, [1] HPGL reader
   NciParameters nciDefaults{};                     // 561
   float arcToleranceDefault = 0.01f;               // 736
   uint8_t arcShowEndpoints = 1;                    // 740
@@ -118,9 +118,16 @@ struct WorkingSettings {
 };
 
 // The byte of the record's reservedWord that holds the units of the NC
-// programs Export writes: 1 millimetre, any other value inch. The other
-// three bytes are read by nothing.
+// programs Export writes: 1 millimetre, any other value inch. The last
+// two bytes are read by nothing.
 inline constexpr std::size_t NcUnitsByte = 0;
+
+// The byte of reservedWord that chooses the HPGL import's instruction
+// reader: 1 the extended reader, any other value the classic one.
+inline constexpr std::size_t HpglReaderByte = 1;
+enum class HpglReader : uint8_t { Classic = 0, Extended = 1 };
+HpglReader hpglReaderOf(const SettingsRecord& record);
+void setHpglReader(SettingsRecord& record, HpglReader reader);
 
 // Bytes. Decoding answers nothing when fewer bytes than the record's size
 // are given; bytes beyond it are ignored.

@@ -47,7 +47,7 @@ constexpr int kItemHeight = 10;
 constexpr int kPopupBelowLastItem = 12;
 
 // What an item shows after its text.
-enum class Shows : uint8_t { Nothing, Toggle, Number, ProgramName, PostName };
+enum class Shows : uint8_t { Nothing, Toggle, Number, ProgramName, PostName, Reader };
 
 struct Item {
   std::string_view text;
@@ -67,7 +67,7 @@ struct Item {
 // The program fields press only the rectangle left of the program name.
 constexpr int kProgramPressRight = 415;
 
-constexpr std::array<Item, 14> kItems{{
+constexpr std::array<Item, 15> kItems{{
     {"Move lines          :", 1, 13, 'M', Shows::Toggle, false, kClickRight,
      &SettingsRecord::showMoveLines},
     {"aXis                :", 2, 23, 'X', Shows::Toggle, false, kClickRight,
@@ -88,6 +88,7 @@ constexpr std::array<Item, 14> kItems{{
     {"cLose contours", 2, 143, 'L', Shows::Nothing, true},
     {"Save changes as defaults", 1, 163, 'S', Shows::Nothing, true},
     {"About . . .", 1, 183, 'A'},
+    {"Hpgl reader         :", 1, 193, 'H', Shows::Reader},
 }};
 
 constexpr int kMenuBottom = kItems.back().y + kMenuTop + kPopupBelowLastItem;
@@ -126,6 +127,10 @@ const Item& item(uint8_t key) {
 
 std::string_view onOff(uint8_t flag) {
   return isOn(flag) ? "ON " : "OFF";
+}
+
+std::string_view readerName(HpglReader reader) {
+  return reader == HpglReader::Extended ? "Extended" : "Classic";
 }
 
 // The part of a program or file name after its last backslash, without its
@@ -171,6 +176,9 @@ void showValue(const Item& i, int colour) {
     case Shows::ProgramName:
     case Shows::PostName:
       if (!(r.*i.name).str().empty()) showName(i, colour);
+      break;
+    case Shows::Reader:
+      gfx::outTextXY(kValueX, i.y, readerName(hpglReaderOf(r)));
       break;
     case Shows::Nothing:
       break;
@@ -228,6 +236,21 @@ void toggleInPlace(const Item& i) {
   gfx::setColour(gfx::YELLOW);
   gfx::outTextXY(kValueX, i.y, onOff(flag));
   markToggle(i);
+  ui::MouseShow();
+}
+
+// The import's reader switched between Classic and Extended in the record,
+// its name redrawn in place as the toggles are.
+void toggleReader() {
+  const Item& i = item('H');
+  SettingsRecord& r = record();
+  const HpglReader reader = hpglReaderOf(r);
+  ui::MouseHide();
+  gfx::setColour(gfx::DARKGRAY);
+  gfx::outTextXY(kValueX, i.y, readerName(reader));
+  setHpglReader(r, reader == HpglReader::Extended ? HpglReader::Classic : HpglReader::Extended);
+  gfx::setColour(gfx::YELLOW);
+  gfx::outTextXY(kValueX, i.y, readerName(hpglReaderOf(r)));
   ui::MouseShow();
 }
 
@@ -303,6 +326,9 @@ After actOn(uint8_t code) {
     case 'X':
     case 'D':
       toggleInPlace(item(code));
+      return After::KeepWaiting;
+    case 'H':
+      toggleReader();
       return After::KeepWaiting;
     case 'I':
       editScreenSize();

@@ -3,6 +3,10 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <cstdint>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sdl {
 namespace {
@@ -13,6 +17,33 @@ constexpr int kBufferSamples = 512;  // about 12 ms at 44.1 kHz
 constexpr int16_t kAmplitude = 4000;
 constexpr int kBellHz = 800;
 constexpr int kBellMs = 100;
+
+// Sends the standard error to /dev/null while it lives. Opening the sound
+// device tries one sound system after another, and their libraries (ALSA's
+// above all) write a screenful of complaints to the terminal when there is
+// no sound card; SDL's own log lines go there too. None of it helps the
+// user: without a device the speaker is simply silent.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) ::close(nowhere);
+  }
+  ~QuietStandardError() {
+    std::fflush(stderr);
+    if (saved < 0) return;
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved = -1;
+};
 
 }  // namespace
 
@@ -38,6 +69,7 @@ void Speaker::close() {
 bool Speaker::ensureOpen() {
   if (deviceState != DeviceState::NotOpened) return deviceState == DeviceState::Open;
   deviceState = DeviceState::Failed;
+  const QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec wanted{};
   wanted.freq = kWantedRate;

@@ -1,6 +1,7 @@
 // The PC speaker of the window backend: a square wave played by an SDL
 // audio callback. The device opens on the first tone; without one the
-// speaker stays silent.
+// speaker stays silent, and what the sound libraries say about the missing
+// device does not reach the terminal.
 //
 //  [X] tones of any frequency, silence at 0 Hz
 //  [X] the console bell, played alongside the program

@@ -109,6 +109,7 @@ const MenuItem kItems[] = {
     {"NCI parameters", 1, 113, 'N'},           {"aRc", 2, 123, 'R'},
     {"Collapse contours", 1, 133, 'C'},        {"cLose contours", 2, 143, 'L'},
     {"Save changes as defaults", 1, 163, 'S'}, {"About . . .", 1, 183, 'A'},
+    {"Hpgl reader         :", 1, 193, 'H'},
 };
 
 TEST_F(DefaultMenuTest, ShowsItsItemsWithHotLettersAndValues) {
@@ -172,7 +173,7 @@ TEST_F(DefaultMenuTest, KeysAndClicksThatCloseOrAreRefused) {
       {"Esc", "key Esc\n", true, false},
       {"Enter", "key Enter\n", true, false},
       {"a click outside the popup", "click 600 400\n", true, false},
-      {"a click under the last row counts as outside", "click 400 238\n", true, false},
+      {"a click under the last row counts as outside", "click 400 248\n", true, false},
       {"a key that is no command", "key Q\n", false, true},
       {"a click inside on no item", "click 252 60\n", false, true},
       {"an extended key does nothing", "key F9\n", false, false},
@@ -194,6 +195,33 @@ TEST_F(DefaultMenuTest, KeysAndClicksThatCloseOrAreRefused) {
 }
 
 // --- Toggles and the screen size ---
+
+// H (or its row) switches the import's reader in the record in place, its
+// name redrawn; Save writes it to CWV.CFG's byte 558.
+TEST_F(DefaultMenuTest, HpglReaderTogglesInPlaceAndIsSavedAtOffset558) {
+  for (const std::string& choose : {std::string("key H\n"), std::string("click 400 241\n")}) {
+    SCOPED_TRACE(choose);
+    start(choose + "key S\nkey Enter\nkey Esc\n");
+    EXPECT_EQ(settings::hpglReaderOf(settings::record()), settings::HpglReader::Classic);
+    try {
+      settings::OpenDefaultSettings();
+    } catch (const testsupport::ScriptUsedUp&) {
+    }
+    EXPECT_EQ(settings::hpglReaderOf(settings::record()), settings::HpglReader::Extended);
+    const std::vector<uint8_t> bytes = configBytes();
+    ASSERT_EQ(bytes.size(), settings::SettingsRecord::kSize);
+    EXPECT_EQ(bytes[558], 1);
+    testsupport::stopHeadless();
+  }
+  start("key H\nkey H\n");
+  runMenuToScriptEnd();
+  EXPECT_TRUE(textShown(kMenuX + 173, kMenuY + 193, "Classic", gfx::YELLOW));
+  EXPECT_EQ(settings::record().reservedWord[settings::HpglReaderByte], 0);
+  testsupport::stopHeadless();
+  start("key H\n");
+  runMenuToScriptEnd();
+  EXPECT_TRUE(textShown(kMenuX + 173, kMenuY + 193, "Extended", gfx::YELLOW));
+}
 
 TEST_F(DefaultMenuTest, TogglesChangeTheRecordOnly) {
   struct Case {
