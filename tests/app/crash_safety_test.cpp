@@ -39,7 +39,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr int kContours = 2000;
 constexpr int kPointsPerContour = 48;
 
-Bytes testDrawing() {
+Bytes testDrawing(int contours = kContours) {
   std::vector<drawing::StoredRecord> records;
   records.reserve(kContours * (kPointsPerContour + 2) + 1);
   const auto point = [&records](double x, double y, uint8_t pen) {
@@ -48,7 +48,7 @@ Bytes testDrawing() {
     record.point = {static_cast<float>(x), static_cast<float>(y), pen};
     records.push_back(record);
   };
-  for (int c = 0; c < kContours; ++c) {
+  for (int c = 0; c < contours; ++c) {
     const double cx = (c % 50) * 4.0, cy = (c / 50) * 4.0;
     const double radius = 0.5 + (c % 7) * 0.2;
     const auto pen = static_cast<uint8_t>(1 + c % 3);
@@ -155,12 +155,14 @@ class CrashSafetyTest : public ::testing::TestWithParam<Command> {
   void SetUp() override {
     fs::create_directory(folder_.file("TEMP"));
     writeFile(folder_.file("D.CWV"), testDrawing());
+    // The drawing Merge takes in.
+    writeFile(folder_.file("E.CWV"), testDrawing(40));
     // A first start writes CWV.CFG, so that the runs below all begin alike.
     ASSERT_EQ(runProgram(folder_.path(), "", {}).exitCode, 0);
     snapshot_ = {readFile(folder_.file("D.CWV")), readFile(folder_.file("CWV.CFG"))};
   }
 
-  // The folder as it was before the command: the drawing, CWV.CFG and an
+  // The folder as it was before the command: the drawings, CWV.CFG and an
   // empty temporary folder.
   void restore() const {
     writeFile(folder_.file("D.CWV"), snapshot_[0]);
@@ -169,7 +171,9 @@ class CrashSafetyTest : public ::testing::TestWithParam<Command> {
     fs::create_directory(folder_.file("TEMP"));
     for (const auto& entry : fs::directory_iterator(folder_.path())) {
       const std::string name = entry.path().filename().string();
-      if (name != "D.CWV" && name != "CWV.CFG" && name != "TEMP") fs::remove_all(entry.path());
+      if (name != "D.CWV" && name != "E.CWV" && name != "CWV.CFG" && name != "TEMP") {
+        fs::remove_all(entry.path());
+      }
     }
   }
 
@@ -213,11 +217,16 @@ TEST_P(CrashSafetyTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOne) {
 }
 
 const std::string kArcs = "key F4\nkey Enter\nkey y\n";
+const std::string kUndo = "key U\n";
+// The Translate submenu of the Transform menu, and a group of colour 1
+// picked in the Transform menu, which then stays open.
+const std::string kTranslate = "key T\nkey T\n";
+const std::string kGroupOfColour1 = "key T\nkey G\nclick 89 57\nkey T\n";
 const Command kCommands[] = {
     {"ArcConversion", {kArcs}, "D.CWV"},
-    {"ArcConversionUndone", {kArcs, "key U\n"}, "D.CWV"},
+    {"ArcConversionUndone", {kArcs, kUndo}, "D.CWV"},
     {"JaggieCleanUp", {kArcs, kArcs}, "D.CWV"},
-    {"DeleteAColour", {"key F5\nclick 89 57\n"}, "D.CWV"},
+    {"DeleteAColourUndone", {"key F5\nclick 89 57\n", kUndo}, "D.CWV"},
     {"ReassignAll", {"key M\nkey R\nclick 90 49\ntype 4\nkey Enter\n"}, "D.CWV"},
     {"CloseOpenContours", {"key M\nkey C\nkey L\nkey Enter\nkey y\n"}, "D.CWV"},
     {"CloseBetweenContours",
@@ -225,6 +234,22 @@ const Command kCommands[] = {
      "D.CWV"},
     {"CollapseSmallContours", {"key M\nkey C\nkey C\nkey Enter\nkey y\n"}, "D.CWV"},
     {"CleanMoveLines", {"key M\nkey C\nkey M\n"}, "D.CWV"},
+    {"ScaleUndone", {"key T\nkey S\ntype 200,200\nkey Enter\n", kUndo}, "D.CWV"},
+    {"MoveLeavingTheOriginalUndone",
+     {kTranslate + "key L\nkey R\ntype 1,1\nkey Enter\n", kUndo},
+     "D.CWV"},
+    {"MirrorRotateUndone",
+     {kTranslate + "key M\nkey H\nkey R\ntype 30\nkey Enter\nkey Enter\n", kUndo},
+     "D.CWV"},
+    {"MirrorRotateLeavingTheOriginalUndone",
+     {kTranslate + "key M\nkey L\nkey R\ntype 90\nkey Enter\nkey Enter\n", kUndo},
+     "D.CWV"},
+    {"GroupMoveUndone", {kGroupOfColour1 + "key T\nkey R\ntype 1,1\nkey Enter\n", kUndo}, "D.CWV"},
+    {"GroupAbsoluteMoveLeavingTheOriginal",
+     {kGroupOfColour1 + "key T\nkey L\nkey A\ntype 5,5\nkey Enter\n"},
+     "D.CWV"},
+    {"GroupMirrorRotate", {kGroupOfColour1 + "key T\nkey M\nkey V\nkey Enter\n"}, "D.CWV"},
+    {"MergeUndone", {"key F\nkey M\ntype E\nkey Enter\n", kUndo}, "D.CWV"},
     {"SaveChangesAsDefaults", {"key D\nkey M\nkey S\n"}, "CWV.CFG"},
 };
 
