@@ -671,6 +671,36 @@ int open(const std::string& path, Access access, int& handle, Links links) {
   return adopt(descriptor, slot, handle);
 }
 
+namespace {
+
+// A working file is made new, for this program's user only, and never
+// through what stands under its name: an old file of the name is removed
+// first when it is a plain file of ours (a working file an earlier run
+// left), and anything else there (a link, someone else's file, a
+// directory) is refused, so that a name planted in a shared temporary
+// folder cannot make the program write where it points. O_EXCL then makes
+// the creation fail rather than follow anything put there in between.
+int createPrivate(const std::string& hostPath, int slot, int& handle) {
+  struct stat info {};
+  if (lstat(hostPath.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_nlink != 1) {
+      return kAccessDenied;
+    }
+    killpoints::beforeFileChange();
+    if (::unlink(hostPath.c_str()) != 0) return errorFromErrno(errno, kAccessDenied);
+  } else if (errno != ENOENT) {
+    return errorFromErrno(errno, kPathNotFound);
+  }
+  killpoints::beforeFileChange();
+  const int descriptor =
+      ::open(hostPath.c_str(),
+             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+  if (descriptor < 0) return errno == EEXIST ? kAccessDenied : errorFromErrno(errno, kPathNotFound);
+  return adopt(descriptor, slot, handle);
+}
+
+}  // namespace
+
 int create(const std::string& path, int& handle, Create kind) {
   handle = -1;
   Resolved resolved;
@@ -679,21 +709,12 @@ int create(const std::string& path, int& handle, Create kind) {
   if (resolved.trailingSeparator || !resolved.validName) return kPathNotFound;
   const int slot = freeSlot();
   if (slot < 0) return kTooManyOpenFiles;
-  int flags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  mode_t mode = 0666;
-  if (kind == Create::Private) {
-    flags |= O_NOFOLLOW;
-    mode = 0600;
-  }
+  const std::string hostPath = resolvedHostPath(resolved);
+  if (kind == Create::Private) return createPrivate(hostPath, slot, handle);
   killpoints::beforeFileChange();
-  const int descriptor = ::open(resolvedHostPath(resolved).c_str(), flags, mode);
+  const int descriptor = ::open(
+      hostPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (descriptor < 0) return errorFromErrno(errno, kPathNotFound);
-  // An existing file keeps its mode through O_CREAT, so a private one is
-  // narrowed here.
-  if (kind == Create::Private && fchmod(descriptor, 0600) != 0) {
-    ::close(descriptor);
-    return kAccessDenied;
-  }
   return adopt(descriptor, slot, handle);
 }
 

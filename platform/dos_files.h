@@ -140,9 +140,11 @@ int open(const std::string& path, Access access, int& handle, Links links = Link
 // Creates or truncates a file for reading and writing. An existing file of
 // the name (in any case) is truncated; otherwise the host name is the DOS
 // name in upper case, cut to 8.3. A normal file gets mode 0666 less the
-// umask. A private file (the program's working files) is made readable by
-// its owner only (0600, an existing one too), and a symbolic link in its
-// place is refused (kAccessDenied) rather than followed.
+// umask. A private file (the program's working files) is always a new file,
+// readable by its owner only (0600): an old plain file of ours under the
+// name is removed first, and anything else there (a symbolic link, a file
+// with a second name, someone else's file, a directory) is refused
+// (kAccessDenied), never opened or followed.
 enum class Create : uint8_t { Normal, Private };
 int create(const std::string& path, int& handle, Create kind = Create::Normal);
 int close(int handle);

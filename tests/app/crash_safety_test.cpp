@@ -253,6 +253,41 @@ const Command kCommands[] = {
     {"SaveChangesAsDefaults", {"key D\nkey M\nkey S\n"}, "CWV.CFG"},
 };
 
+// A name the program writes planted by someone else, as a link to a file
+// of the user's: the command never writes through it. A working file in
+// the temporary folder stops the command, the drawing as it was; a name
+// the replace of the drawing would take is passed over for the next one.
+class PlantedNameTest : public CrashSafetyTest {};
+
+TEST_F(PlantedNameTest, NoCommandWritesThroughALinkPlantedUnderItsNames) {
+  struct Case {
+    const char* name;     // where the link is planted, in the scratch folder
+    std::string script;   // a command that makes a file of that name
+    bool drawingChanges;  // the command still goes through
+  };
+  const Case cases[] = {
+      {"TEMP/CWVTEMP2.{T}", "key F5\nclick 89 57\n", false},
+      {"TEMP/CWVTEMP1.CWV", "key F5\nclick 89 57\n", false},
+      {"TEMP/SLCT0001.CWV", kGroupOfColour1 + "key T\nkey R\ntype 1,1\nkey Enter\n", false},
+      {"TEMP/SLCT0002.CWV", kGroupOfColour1 + "key T\nkey R\ntype 1,1\nkey Enter\n", false},
+      {"TEMP/CWVTEMP.{T}", kTranslate + "key L\nkey R\ntype 1,1\nkey Enter\n", false},
+      {"TEMP/CWVTEMP1.{T}", kTranslate + "key M\nkey L\nkey R\ntype 90\nkey Enter\nkey Enter\n",
+       false},
+      {"~NEW0000.TMP", "key F5\nclick 89 57\n", true},
+  };
+  const std::string victim = folder_.file("VICTIM.TXT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restore();
+    writeFile(victim, Bytes{'k', 'e', 'e', 'p'});
+    ASSERT_EQ(symlink(victim.c_str(), folder_.file(c.name).c_str()), 0);
+    EXPECT_EQ(runProgram(folder_.path(), c.script, {}).exitCode, 0);
+    EXPECT_EQ(readFile(victim), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(readFile(folder_.file("D.CWV")) != snapshot_[0], c.drawingChanges);
+    fs::remove(folder_.file(c.name));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Commands, CrashSafetyTest, ::testing::ValuesIn(kCommands),
                          [](const ::testing::TestParamInfo<Command>& info) {
                            return std::string(info.param.name);

@@ -405,23 +405,43 @@ TEST_F(DosFilesTest, FullPathExpandsAgainstTheCurrentDirectory) {
   }
 }
 
-TEST_F(DosFilesTest, PrivateCreateRefusesSymbolicLinks) {
+TEST_F(DosFilesTest, PrivateCreateNeverWritesThroughWhatStandsUnderItsName) {
   makeFile("outside.txt", "keep me");
   ASSERT_EQ(symlink(host("outside.txt").c_str(), host("SECRET.TMP").c_str()), 0);
   ASSERT_EQ(symlink(host("outside.txt").c_str(), host("link.tmp").c_str()), 0);
-  for (const char* name : {"T:\\SECRET.TMP", "T:\\LINK.TMP"}) {
+  // A second name of the file, as a link planted in a shared folder gives.
+  ASSERT_EQ(link(host("outside.txt").c_str(), host("HARD.TMP").c_str()), 0);
+  std::vector<const char*> refused{"T:\\SECRET.TMP", "T:\\LINK.TMP", "T:\\HARD.TMP"};
+  // Someone else's file of the name, where the tests may give one away.
+  makeFile("THEIRS.TMP", "theirs");
+  if (geteuid() == 0 && chown(host("THEIRS.TMP").c_str(), 65534, 65534) == 0) {
+    refused.push_back("T:\\THEIRS.TMP");
+  }
+  for (const char* name : refused) {
     SCOPED_TRACE(name);
     int handle = -1;
     EXPECT_EQ(dos::create(name, handle, dos::Create::Private), dos::kAccessDenied);
     EXPECT_EQ(handle, -1);
   }
   EXPECT_EQ(hostContents("outside.txt"), "keep me");
+  EXPECT_EQ(hostContents("THEIRS.TMP"), "theirs");
 
   // A normal create follows the link, as any program's would.
   int handle = -1;
   ASSERT_EQ(dos::create("T:\\LINK.TMP", handle), dos::kOk);
   dos::close(handle);
   EXPECT_EQ(hostContents("outside.txt"), "");
+}
+
+// A working file an earlier run left is no stranger: it gives way.
+TEST_F(DosFilesTest, PrivateCreateTakesThePlaceOfAnOldWorkingFile) {
+  makeFile("WORK.TMP", "left by an earlier run");
+  ASSERT_EQ(chmod(host("WORK.TMP").c_str(), 0644), 0);
+  int handle = -1;
+  ASSERT_EQ(dos::create("T:\\WORK.TMP", handle, dos::Create::Private), dos::kOk);
+  dos::close(handle);
+  EXPECT_EQ(hostContents("WORK.TMP"), "");
+  EXPECT_EQ(modeOf(host("WORK.TMP")), 0600);
 }
 
 TEST_F(DosFilesTest, CreateModes) {
