@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,8 +86,10 @@ struct RunEnd {
 
 // Runs the program headless in `folder` with `script`, the drawing D.CWV
 // named on its command line and these environment variables added.
+// With `fileSizeLimit`, no file may grow beyond that many bytes: a write
+// past it fails as on a full disk (RLIMIT_FSIZE, its signal ignored).
 RunEnd runProgram(const std::string& folder, const std::string& script,
-                  const std::vector<std::string>& environment) {
+                  const std::vector<std::string>& environment, rlim_t fileSizeLimit = 0) {
   writeFile(folder + "/SCRIPT.TXT", Bytes(script.begin(), script.end()));
   const pid_t child = fork();
   if (child == 0) {
@@ -98,6 +101,11 @@ RunEnd runProgram(const std::string& folder, const std::string& script,
     }
     setenv("TEMP", (folder + "/TEMP").c_str(), 1);
     for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
+    if (fileSizeLimit != 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{fileSizeLimit, fileSizeLimit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(122);
+    }
     execl(CW_PROGRAM, CW_PROGRAM, "D.CWV", "--headless", "--script", "SCRIPT.TXT",
           static_cast<char*>(nullptr));
     _exit(121);
@@ -252,6 +260,40 @@ const Command kCommands[] = {
     {"MergeUndone", {"key F\nkey M\ntype E\nkey Enter\n", kUndo}, "D.CWV"},
     {"SaveChangesAsDefaults", {"key D\nkey M\nkey S\n"}, "CWV.CFG"},
 };
+
+// The same commands on a disk that fills: no file may grow beyond a limit
+// set at points from below the drawing's size to above twice its size, so
+// that the undo copy, the new drawing or the copy beside it runs out of
+// room. The program goes on (no crash, no hang), and the file is one of
+// those the commands leave; nothing is left beside the drawing.
+TEST_P(CrashSafetyTest, AFullDiskAtAnyPointLeavesTheOldFileOrTheNewOne) {
+  const Command& command = GetParam();
+  const std::string file = folder_.file(command.file);
+  std::vector<Bytes> states{readFile(file)};
+  for (size_t stage = 1; stage <= command.stages.size(); ++stage) {
+    restore();
+    ASSERT_EQ(runProgram(folder_.path(), wholeScript(command, stage), {}).exitCode, 0);
+    states.push_back(readFile(file));
+  }
+  const std::string script = wholeScript(command, command.stages.size());
+  const auto largest = static_cast<rlim_t>(snapshot_[0].size());
+  constexpr int kFillPoints = 12;
+  for (int i = 1; i <= kFillPoints; ++i) {
+    const rlim_t limit = largest * 5 * i / (2 * kFillPoints);
+    SCOPED_TRACE("files limited to " + std::to_string(limit) + " bytes");
+    restore();
+    const RunEnd end = runProgram(folder_.path(), script, {}, limit);
+    EXPECT_EQ(end.exitCode, 0);
+    const Bytes left = readFile(file);
+    EXPECT_NE(std::find(states.begin(), states.end(), left), states.end())
+        << command.name << ": " << command.file << " is none of the files the commands leave ("
+        << left.size() << " bytes)";
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with("~NEW"))
+          << entry.path().filename() << " left beside the drawing";
+    }
+  }
+}
 
 // A name the program writes planted by someone else, as a link to a file
 // of the user's: the command never writes through it. A working file in
