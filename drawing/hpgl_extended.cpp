@@ -645,8 +645,10 @@ void HpglExtendedReader::setSinkPen(bool down, HpglPlotSink& sink) {
   }
 }
 
-void HpglExtendedReader::emitPoint(double px, double py, HpglPlotSink& sink) {
-  double x = px, y = py;
+// RO's turn of plotter units, counter-clockwise by the angle about the
+// origin: where the picture lies on a page is no matter to the machine.
+void HpglExtendedReader::turn(double& x, double& y) const {
+  const double px = x, py = y;
   switch (rotation_) {
     case 90:
       x = -py, y = px;
@@ -660,6 +662,11 @@ void HpglExtendedReader::emitPoint(double px, double py, HpglPlotSink& sink) {
     default:
       break;
   }
+}
+
+void HpglExtendedReader::emitPoint(double px, double py, HpglPlotSink& sink) {
+  double x = px, y = py;
+  turn(x, y);
   const HpglPair pair{static_cast<float>(x / HpglUnitsPerDrawingUnit),
                       static_cast<float>(y / HpglUnitsPerDrawingUnit)};
   sink.coordinates(std::span<const HpglPair>(&pair, 1));
@@ -667,22 +674,6 @@ void HpglExtendedReader::emitPoint(double px, double py, HpglPlotSink& sink) {
 
 void HpglExtendedReader::emitArc(double pcx, double pcy, double pex, double pey, bool ccw,
                                  HpglPlotSink& sink) {
-  const auto turn = [this](double& x, double& y) {
-    const double px = x, py = y;
-    switch (rotation_) {
-      case 90:
-        x = -py, y = px;
-        break;
-      case 180:
-        x = -px, y = -py;
-        break;
-      case 270:
-        x = py, y = -px;
-        break;
-      default:
-        break;
-    }
-  };
   turn(pcx, pcy);
   turn(pex, pey);
   sink.arcTo(pcx / HpglUnitsPerDrawingUnit, pcy / HpglUnitsPerDrawingUnit,
@@ -844,9 +835,10 @@ void HpglExtendedReader::wedge(double radius, double startDegrees, double sweepD
   if (!wasDown && !polygonMode_) setSinkPen(false, sink);
 }
 
-// PM1 and PM2 close the subpolygon with a line back to its first point.
+// PM1 and PM2 close the subpolygon with a line back to its first point
+// when the pen is down; with the pen up it stays open (a polyline).
 void HpglExtendedReader::closeSubpolygon() {
-  if (subpolygonStart_ >= polygon_.size()) return;
+  if (subpolygonStart_ >= polygon_.size() || !penDown_) return;
   const Vertex first = polygon_[subpolygonStart_];
   bool drawn = false;
   for (std::size_t i = subpolygonStart_ + 1; i < polygon_.size(); ++i) drawn |= polygon_[i].down;

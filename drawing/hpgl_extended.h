@@ -104,6 +104,7 @@ class HpglExtendedReader {
   void wedge(double radius, double startDegrees, double sweepDegrees, HpglPlotSink& sink);
   void setSinkPen(bool down, HpglPlotSink& sink);
   void emitPoint(double px, double py, HpglPlotSink& sink);
+  void turn(double& x, double& y) const;
   void emitArc(double pcx, double pcy, double pex, double pey, bool ccw, HpglPlotSink& sink);
   void closeSubpolygon();
   void drawPolygon(HpglPlotSink& sink);
