@@ -3,7 +3,8 @@
 // through a 64 KB buffer doing nothing else. Two generated files of tens of
 // MB with comma-separated coordinates: many short PU/PD/PA instructions,
 // and one single PD instruction as long as the file. Also the import's
-// reader alone on the same file (to tell the reading from the rest), and the
+// reader alone on the same file (to tell the reading from the rest), the
+// import with the extended reader beside the classic one, and the
 // process's resident memory around each import, which must not grow with
 // the file.
 //
@@ -207,8 +208,9 @@ void readOnly(const std::string& dosPath) {
 }
 
 int32_t recordsWritten = 0;
-void importOnce(const std::string& dosPath) {
-  const drawing::ImportResult result = drawing::ImportPlotFile(dosPath, "T:\\BENCH");
+void importOnce(const std::string& dosPath,
+                settings::HpglReader reader = settings::HpglReader::Classic) {
+  const drawing::ImportResult result = drawing::ImportPlotFile(dosPath, "T:\\BENCH", reader);
   recordsWritten = result.written;
   if (result.status != drawing::ImportStatus::Finished) {
     std::fprintf(stderr, "import_bench: import ended with status %d\n",
@@ -247,8 +249,9 @@ int main(int argc, char** argv) {
       {"many instructions", writeManyInstructions, 40'000'000 / scale},
       {"one instruction", writeOneInstruction, 30'000'000 / scale},
   };
-  std::printf("%-18s %9s %10s %11s %12s %11s %8s %12s %7s %12s\n", "plot file", "MB", "records",
-              "floor MB/s", "import MB/s", "records/s", "ratio", "reader MB/s", "ratio", "RSS KB");
+  std::printf("%-18s %9s %10s %11s %12s %11s %8s %12s %7s %12s %14s %9s %12s\n", "plot file", "MB",
+              "records", "floor MB/s", "import MB/s", "records/s", "ratio", "reader MB/s", "ratio",
+              "RSS KB", "extended MB/s", "ext/imp", "RSS KB");
   for (const PlotFile& f : files) {
     if (!only.empty() && !std::string_view(f.name).starts_with(only)) continue;
     if (!f.write(folder + "/BENCH.PLT", f.bytes)) return 1;
@@ -269,10 +272,18 @@ int main(int argc, char** argv) {
                                         ::sync();
                                       });
     const long rssAfter = bench::residentKb();
-    std::printf("%-18s %9.1f %10d %11.0f %12.0f %11.0f %8.2f %12.0f %7.2f %5ld->%ld\n", f.name,
-                megabytes, recordsWritten, megabytes / floor, megabytes / import,
-                recordsWritten / import, import / floor, megabytes / reader, reader / floor,
-                rssBefore, rssAfter);
+    const double extended =
+        bestSeconds([&] { importOnce(dosPath, settings::HpglReader::Extended); },
+                    [&] {
+                      std::filesystem::remove(folder + "/BENCH.CWV");
+                      ::sync();
+                    });
+    const long rssExtended = bench::residentKb();
+    std::printf(
+        "%-18s %9.1f %10d %11.0f %12.0f %11.0f %8.2f %12.0f %7.2f %5ld->%ld %14.0f %9.2f %12ld\n",
+        f.name, megabytes, recordsWritten, megabytes / floor, megabytes / import,
+        recordsWritten / import, import / floor, megabytes / reader, reader / floor, rssBefore,
+        rssAfter, megabytes / extended, extended / import, rssExtended);
   }
   std::printf("(floor checksum %llu, reader sum %g)\n", static_cast<unsigned long long>(floorSum),
               readerSum);

@@ -49,10 +49,50 @@ HpglExtendedReader::HpglExtendedReader(double chordTolerance) : chordTolerance_(
 }
 
 std::size_t HpglExtendedReader::feed(std::span<const uint8_t> bytes, HpglPlotSink& sink) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (!step(bytes[i], sink)) return i + 1;
+  const uint8_t* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  while (i < size) {
+    // The bulk of a plot file: the digits and commas of coordinate lists,
+    // taken here without the byte-by-byte steps.
+    if (phase_ == Phase::Parameters && !exponentPending_) {
+      uint8_t c = data[i];
+      if (static_cast<uint8_t>(c - '0') <= 9 && (!inNumber_ || numberPart_ < 2)) {
+        if (!inNumber_) {
+          inNumber_ = true;
+          numberNegative_ = false;
+          numberPart_ = 0;
+          digits_ = 0;
+          fractionDigits_ = 0;
+          droppedDigits_ = 0;
+          exponent_ = 0;
+          exponentNegative_ = false;
+        }
+        uint64_t digits = digits_;
+        const bool fraction = numberPart_ == 1;
+        do {
+          if (digits < kDigitLimit) {
+            digits = digits * 10 + static_cast<uint64_t>(c - '0');
+            fractionDigits_ += fraction ? 1 : 0;
+          } else if (!fraction) {
+            ++droppedDigits_;
+          }
+          if (++i == size) break;
+          c = data[i];
+        } while (static_cast<uint8_t>(c - '0') <= 9);
+        digits_ = digits;
+        continue;
+      }
+      if (c == ',') {
+        endNumber(sink);
+        ++i;
+        continue;
+      }
+    }
+    if (!step(data[i], sink)) return i + 1;
+    ++i;
   }
-  return bytes.size();
+  return size;
 }
 
 void HpglExtendedReader::finish(HpglPlotSink& sink) {
@@ -297,8 +337,8 @@ void HpglExtendedReader::endNumber(HpglPlotSink& sink) {
   if (!inNumber_) return;
   inNumber_ = false;
   double value = static_cast<double>(digits_);
-  int scale = droppedDigits_ - fractionDigits_ + (exponentNegative_ ? -exponent_ : exponent_);
-  value = scale < 0 ? value / powerOfTen(-scale) : value * powerOfTen(scale);
+  const int scale = droppedDigits_ - fractionDigits_ + (exponentNegative_ ? -exponent_ : exponent_);
+  if (scale != 0) value = scale < 0 ? value / powerOfTen(-scale) : value * powerOfTen(scale);
   if (numberNegative_) value = -value;
   parameter(value, sink);
 }
