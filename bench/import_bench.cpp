@@ -26,6 +26,7 @@
 
 #include "bench/bench_support.h"
 #include "drawing/format.h"
+#include "drawing/hpgl_extended.h"
 #include "drawing/hpgl_import.h"
 #include "drawing/hpgl_reader.h"
 #include "drawing/stream.h"
@@ -207,6 +208,36 @@ void readOnly(const std::string& dosPath) {
   readerSum += sink.sum + static_cast<double>(sink.instructions);
 }
 
+// The extended reader alone, the same way.
+class SummingPlotSink final : public drawing::HpglPlotSink {
+ public:
+  void penUp(bool) override { ++instructions; }
+  void penDown(bool) override { ++instructions; }
+  void plotAbsolute() override { ++instructions; }
+  void plotRelative() override { ++instructions; }
+  void selectPen(uint8_t pen) override { instructions += pen; }
+  void coordinates(std::span<const drawing::HpglPair> pairs) override {
+    for (const drawing::HpglPair& pair : pairs) sum += static_cast<double>(pair.x) - pair.y;
+  }
+  bool endInstruction() override { return true; }
+  void arcTo(double, double, double endX, double endY, bool) override { sum += endX - endY; }
+  double sum = 0.0;
+  uint64_t instructions = 0;
+};
+void readOnlyExtended(const std::string& dosPath) {
+  dos::FileStream file;
+  if (file.open(dosPath, dos::FileStream::Mode::Read, 65280) != dos::kOk) return;
+  drawing::HpglExtendedReader reader(drawing::DefaultHeader.arcTolerance);
+  SummingPlotSink sink;
+  std::vector<uint8_t> piece(4096);
+  uint32_t got = 0;
+  while (file.read(piece.data(), static_cast<uint32_t>(piece.size()), got) == dos::kOk && got > 0) {
+    reader.feed(std::span<const uint8_t>(piece.data(), got), sink);
+  }
+  reader.finish(sink);
+  readerSum += sink.sum + static_cast<double>(sink.instructions);
+}
+
 int32_t recordsWritten = 0;
 void importOnce(const std::string& dosPath,
                 settings::HpglReader reader = settings::HpglReader::Classic) {
@@ -249,9 +280,9 @@ int main(int argc, char** argv) {
       {"many instructions", writeManyInstructions, 40'000'000 / scale},
       {"one instruction", writeOneInstruction, 30'000'000 / scale},
   };
-  std::printf("%-18s %9s %10s %11s %12s %11s %8s %12s %7s %12s %14s %9s %12s\n", "plot file", "MB",
-              "records", "floor MB/s", "import MB/s", "records/s", "ratio", "reader MB/s", "ratio",
-              "RSS KB", "extended MB/s", "ext/imp", "RSS KB");
+  std::printf("%-18s %9s %10s %11s %12s %11s %8s %12s %7s %12s %9s %8s %10s %12s\n", "plot file",
+              "MB", "records", "floor MB/s", "import MB/s", "records/s", "ratio", "reader MB/s",
+              "ratio", "RSS KB", "ext MB/s", "ext/imp", "ext reader", "RSS KB");
   for (const PlotFile& f : files) {
     if (!only.empty() && !std::string_view(f.name).starts_with(only)) continue;
     if (!f.write(folder + "/BENCH.PLT", f.bytes)) return 1;
@@ -266,24 +297,31 @@ int main(int argc, char** argv) {
     // no writeback of earlier runs' files still going on. (Creating the
     // drawing over the last run's, whose pages were still being written
     // out, made an import take up to an eighth longer.)
-    const double import = bestSeconds([&] { importOnce(dosPath); },
-                                      [&] {
-                                        std::filesystem::remove(folder + "/BENCH.CWV");
-                                        ::sync();
-                                      });
+    const auto fresh = [&] {
+      std::filesystem::remove(folder + "/BENCH.CWV");
+      ::sync();
+    };
+    const double import = bestSeconds([&] { importOnce(dosPath); }, fresh);
     const long rssAfter = bench::residentKb();
-    const double extended =
-        bestSeconds([&] { importOnce(dosPath, settings::HpglReader::Extended); },
-                    [&] {
-                      std::filesystem::remove(folder + "/BENCH.CWV");
-                      ::sync();
-                    });
+    // The extended reader's import, taken in turns with the classic one's
+    // so that both see the same machine.
+    double extended = 1e30;
+    double classic = import;
+    for (int round = 0; round < kRepeats; ++round) {
+      extended = std::min(
+          extended,
+          bestSeconds([&] { importOnce(dosPath, settings::HpglReader::Extended); }, fresh));
+      classic = std::min(classic, bestSeconds([&] { importOnce(dosPath); }, fresh));
+    }
     const long rssExtended = bench::residentKb();
+    const double extendedReader = bestSeconds([&] { readOnlyExtended(dosPath); });
     std::printf(
-        "%-18s %9.1f %10d %11.0f %12.0f %11.0f %8.2f %12.0f %7.2f %5ld->%ld %14.0f %9.2f %12ld\n",
+        "%-18s %9.1f %10d %11.0f %12.0f %11.0f %8.2f %12.0f %7.2f %5ld->%ld %9.0f %8.2f %10.0f "
+        "%5ld->%ld\n",
         f.name, megabytes, recordsWritten, megabytes / floor, megabytes / import,
         recordsWritten / import, import / floor, megabytes / reader, reader / floor, rssBefore,
-        rssAfter, megabytes / extended, extended / import, rssExtended);
+        rssAfter, megabytes / extended, extended / classic, megabytes / extendedReader, rssAfter,
+        rssExtended);
   }
   std::printf("(floor checksum %llu, reader sum %g)\n", static_cast<unsigned long long>(floorSum),
               readerSum);

@@ -98,6 +98,9 @@ std::size_t HpglExtendedReader::feed(std::span<const uint8_t> bytes, HpglPlotSin
 void HpglExtendedReader::finish(HpglPlotSink& sink) {
   switch (phase_) {
     case Phase::Parameters:
+      endNumber(sink);  // a file may end inside its last number
+      endInstruction(sink);
+      break;
     case Phase::Encoded:
     case Phase::Label:
     case Phase::Terminator:
@@ -110,6 +113,7 @@ void HpglExtendedReader::finish(HpglPlotSink& sink) {
       break;
   }
   phase_ = Phase::Idle;
+  flushPairs(sink);
 }
 
 // One byte. Answers false when an instruction ended here and the sink asked
@@ -367,6 +371,7 @@ void HpglExtendedReader::parameter(double value, HpglPlotSink& sink) {
 bool HpglExtendedReader::endInstruction(HpglPlotSink& sink) {
   executeInstruction(sink);
   mnemonic_ = 0;
+  flushPairs(sink);
   return sink.endInstruction();
 }
 
@@ -415,6 +420,7 @@ void HpglExtendedReader::encodedValue(int64_t raw, HpglPlotSink& sink) {
   const bool negative = (raw & 1) != 0;
   if (peFlag_ == ':') {
     peFlag_ = 0;
+    flushPairs(sink);
     sink.selectPen(static_cast<uint8_t>(std::min<int64_t>(magnitude, 255)));
     return;
   }
@@ -501,6 +507,7 @@ void HpglExtendedReader::executeInstruction(HpglPlotSink& sink) {
       penDown_ = pePenBefore_;
       break;
     case mnemonic('S', 'P'):
+      flushPairs(sink);
       sink.selectPen(n == 0 ? 0 : static_cast<uint8_t>(std::clamp(std::trunc(p[0]), 0.0, 255.0)));
       break;
     case mnemonic('I', 'N'):
@@ -678,6 +685,7 @@ void HpglExtendedReader::deltaToPlotter(double dx, double dy, double& px, double
 void HpglExtendedReader::setSinkPen(bool down, HpglPlotSink& sink) {
   if (down == sinkPenDown_) return;
   sinkPenDown_ = down;
+  flushPairs(sink);
   if (down) {
     sink.penDown(false);
   } else {
@@ -709,15 +717,23 @@ void HpglExtendedReader::emitPoint(double px, double py, HpglPlotSink& sink) {
   turn(x, y);
   const HpglPair pair{static_cast<float>(x / HpglUnitsPerDrawingUnit),
                       static_cast<float>(y / HpglUnitsPerDrawingUnit)};
-  sink.coordinates(std::span<const HpglPair>(&pair, 1));
+  batch_[batched_++] = pair;
+  if (batched_ == batch_.size()) flushPairs(sink);
 }
 
 void HpglExtendedReader::emitArc(double pcx, double pcy, double pex, double pey, bool ccw,
                                  HpglPlotSink& sink) {
   turn(pcx, pcy);
   turn(pex, pey);
+  flushPairs(sink);
   sink.arcTo(pcx / HpglUnitsPerDrawingUnit, pcy / HpglUnitsPerDrawingUnit,
              pex / HpglUnitsPerDrawingUnit, pey / HpglUnitsPerDrawingUnit, ccw);
+}
+
+void HpglExtendedReader::flushPairs(HpglPlotSink& sink) {
+  if (batched_ == 0) return;
+  sink.coordinates(std::span<const HpglPair>(batch_.data(), batched_));
+  batched_ = 0;
 }
 
 void HpglExtendedReader::moveTo(double px, double py, HpglPlotSink& sink) {

@@ -13,6 +13,7 @@
 // so the import's rules for records, contours and repeats stay the same.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -105,6 +106,8 @@ class HpglExtendedReader {
   void setSinkPen(bool down, HpglPlotSink& sink);
   void emitPoint(double px, double py, HpglPlotSink& sink);
   void turn(double& x, double& y) const;
+  // The points are handed on in runs, before anything else reaches the sink.
+  void flushPairs(HpglPlotSink& sink);
   void emitArc(double pcx, double pcy, double pex, double pey, bool ccw, HpglPlotSink& sink);
   void closeSubpolygon();
   void drawPolygon(HpglPlotSink& sink);
@@ -165,6 +168,8 @@ class HpglExtendedReader {
   Affine user_;       // user units to plotter units
   Affine userInverse_;
   bool sinkPenDown_ = false;
+  std::array<HpglPair, 64> batch_{};
+  std::size_t batched_ = 0;
 
   // PM.
   bool polygonMode_ = false;

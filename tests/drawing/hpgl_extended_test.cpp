@@ -219,6 +219,9 @@ TEST_F(ExtendedImportTest, NumbersEscapesLabelsAndEncodedPolylines) {
       {"DT sets the label terminator; the label may hold a semicolon",
        "SP1;DT*;LBa;PD9,9*PA0,0;PD1000,0;PU;",
        {line(0, 0, 1, 0, 1)}},
+      {"a file that ends inside its last number",
+       "SP1;PU0,0;PD1000,0",
+       {line(0, 0, 1, 0, 1), line(1, 0, 0, 0, 1)}},
       {"lower-case mnemonics", "sp1;pa0,0;pd1000,0;pu;", {line(0, 0, 1, 0, 1)}},
       {"PE: a pen-up absolute point, then relative cuts",
        "SP1;PE<=" + encoded(1000) + encoded(1000) + encoded(1000) + encoded(0) + encoded(0) +
