@@ -61,6 +61,12 @@ class BatchSession {
       return false;
     }
     started_ = true;
+    // A message that waits for a key (a failed write says what failed) is
+    // answered with Esc, so the command goes on to its failure.
+    headless::setOnScriptEnd([] {
+      std::string ignored;
+      headless::queueScript("key Esc\n", ignored);
+    });
     gfx::initGraph();
     initModules();
     ui::MouseInit();

@@ -129,7 +129,10 @@ bool HpglExtendedReader::step(uint8_t c, HpglPlotSink& sink) {
       }
       return true;
     case Phase::Mnemonic:
-      if (isLetter(c)) return startMnemonic(c, sink);
+      if (isLetter(c)) {
+        startMnemonic(c);
+        return true;
+      }
       // Not a mnemonic after all: stray text, read again between instructions.
       phase_ = Phase::Idle;
       return step(c, sink);
@@ -212,7 +215,7 @@ bool HpglExtendedReader::step(uint8_t c, HpglPlotSink& sink) {
       return true;
     case Phase::DeviceControl:
       if (pclParameterised_ == 0) {
-        pclParameterised_ = c == 0 ? 1 : c;  // the command character
+        pclParameterised_ = c == 0 ? 1 : c;  // the command character, after "ESC ."
         return true;
       }
       if (isDigit(c) || c == ';') return true;
@@ -257,7 +260,7 @@ bool HpglExtendedReader::step(uint8_t c, HpglPlotSink& sink) {
   return true;
 }
 
-bool HpglExtendedReader::startMnemonic(uint8_t c, HpglPlotSink& sink) {
+void HpglExtendedReader::startMnemonic(uint8_t c) {
   mnemonic_ = static_cast<uint16_t>((first_ << 8) | upper(c));
   paramCount_ = 0;
   haveX_ = false;
@@ -286,8 +289,7 @@ bool HpglExtendedReader::startMnemonic(uint8_t c, HpglPlotSink& sink) {
     default:
       break;
   }
-  beginInstruction(sink);
-  return true;
+  beginInstruction();
 }
 
 void HpglExtendedReader::numberCharacter(uint8_t c, HpglPlotSink& sink) {
@@ -458,8 +460,7 @@ void HpglExtendedReader::encodedValue(int64_t raw, HpglPlotSink& sink) {
 
 // --- The plotter ---
 
-void HpglExtendedReader::beginInstruction(HpglPlotSink& sink) {
-  (void)sink;
+void HpglExtendedReader::beginInstruction() {
   switch (mnemonic_) {
     case mnemonic('P', 'U'):
       penDown_ = false;
@@ -632,7 +633,7 @@ void HpglExtendedReader::resetDefaults(bool initialise) {
 }
 
 void HpglExtendedReader::updateTransform() {
-  user_ = Affine{};
+  user_ = Scaling{};
   if (scaling_) {
     const double xmin = scale_[0], ymin = scale_[2];
     const int type = scaleCount_ >= 5 ? static_cast<int>(scale_[4]) : 0;
@@ -662,9 +663,9 @@ void HpglExtendedReader::updateTransform() {
       f = p1y_ + extraY - ymin * d;
     }
     if (a == 0.0 || d == 0.0 || !std::isfinite(a) || !std::isfinite(d)) return;
-    user_ = Affine{a, 0, 0, d, e, f};
+    user_ = Scaling{a, d, e, f};
   }
-  userInverse_ = Affine{1 / user_.a, 0, 0, 1 / user_.d, -user_.e / user_.a, -user_.f / user_.d};
+  userInverse_ = Scaling{1 / user_.a, 1 / user_.d, -user_.e / user_.a, -user_.f / user_.d};
 }
 
 void HpglExtendedReader::toPlotter(double ux, double uy, double& px, double& py) const {

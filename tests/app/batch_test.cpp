@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing/format.h"
+#include "support/file_size_limit.h"
 #include "support/program_session.h"
 
 namespace {
@@ -85,6 +87,27 @@ TEST_F(BatchTest, FailuresAnswerOneWithAMessage) {
   bool handled = true;
   EXPECT_EQ(app::RunBatchCommand({"--dump", "X"}, handled, err), 0);
   EXPECT_FALSE(handled);
+}
+
+// A drawing that cannot be written whole leaves the one of that name as it
+// was.
+TEST_F(BatchTest, AFailedWriteLeavesTheDrawingBefore) {
+  const std::string plot = scratch.file("LONG.PLT");
+  {
+    std::ofstream out(plot);
+    out << "IN;SP1;PU0,0;PD";
+    for (int i = 0; i < 2000; ++i) out << i << "," << (i % 7) * 100 << ",";
+    out << "0,0;PU;";
+  }
+  const std::string drawing = scratch.file("KEPT.CWV");
+  std::ofstream(drawing) << "the drawing before";
+  {
+    const testsupport::FileSizeLimit full(4096);
+    EXPECT_EQ(run({"--import", plot, drawing, "--reader", "extended"}), 1);
+  }
+  EXPECT_NE(err.str().find("writing the drawing failed"), std::string::npos) << err.str();
+  std::ifstream in(drawing);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the drawing before");
 }
 
 }  // namespace
