@@ -4,6 +4,7 @@
 // rectangles and arcs; and the setting that chooses the reader.
 #include "drawing/hpgl_extended.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +293,35 @@ TEST_F(ExtendedImportTest, ContoursHeaderAndBoxesFollowTheImportsRules) {
   EXPECT_EQ(header.recordCount, 5);
   EXPECT_NEAR(header.drawnBox.maxY, 1.0f, 1e-6);  // the top of the half circle
   EXPECT_NEAR(header.drawnBox.minX, -1.0f, 1e-6);
+}
+
+// Esc stops the extended reader's import at the end of an instruction,
+// also where instructions end at the next mnemonic, and keeps what was
+// written as a complete drawing.
+TEST_F(ExtendedImportTest, EscKeepsWhatWasWrittenAsACompleteDrawing) {
+  std::string hpgl = "SP2";
+  for (int i = 0; i < 40000; ++i) {
+    hpgl += "PU" + std::to_string(i % 5000) + " 100PD" + std::to_string(i % 5000) + " 9000";
+  }
+  const std::vector<StoredRecord> whole = importText(hpgl, HpglReader::Extended);
+  ASSERT_EQ(result.status, drawing::ImportStatus::Finished);
+  testsupport::stopHeadless();
+  ASSERT_TRUE(testsupport::startProgramSession("polls 40\nkey esc\n"));
+  ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
+  const std::vector<StoredRecord> stopped = importText(hpgl, HpglReader::Extended);
+  ASSERT_EQ(result.status, drawing::ImportStatus::Stopped);
+  ASSERT_TRUE(result.drawingLoaded);
+  const std::size_t kept = stopped.size() - 1;
+  ASSERT_GT(kept, 100u);
+  ASSERT_LT(kept, whole.size() - 1);
+  EXPECT_TRUE(std::equal(stopped.begin(), stopped.begin() + static_cast<std::ptrdiff_t>(kept),
+                         whole.begin()));
+  // The first PU writes one record and every instruction after it two (the
+  // point where the pen changes, and the point it goes to): an odd count
+  // is a stop between instructions.
+  EXPECT_EQ(kept % 2, 1u);
+  EXPECT_EQ(stopped.back().point.x, 0.0f);
+  EXPECT_EQ(stopped.back().point.y, 0.0f);
 }
 
 // The setting chooses the reader; Classic, the default, is the reader every
