@@ -57,9 +57,14 @@ TEST_F(BatchTest, ImportWritesTheDrawingWithTheChosenReader) {
   ASSERT_TRUE(header.has_value());
   EXPECT_EQ(header->hasArcs, 1);
   EXPECT_FLOAT_EQ(header->arcTolerance, 0.01f);
-  // A converted drawing is not converted again.
-  EXPECT_EQ(run({"--arcs", out}), 1);
-  EXPECT_NE(err.str().find("converted already"), std::string::npos);
+  // A converted drawing has its jaggies cleaned and keeps its arc tolerance.
+  EXPECT_EQ(run({"--arcs", out}), 0) << err.str();
+  std::ifstream again(out, std::ios::binary);
+  const std::vector<uint8_t> cleaned((std::istreambuf_iterator<char>(again)), {});
+  const auto cleanedHeader = drawing::decodeHeader(cleaned);
+  ASSERT_TRUE(cleanedHeader.has_value());
+  EXPECT_EQ(cleanedHeader->hasArcs, 1);
+  EXPECT_FLOAT_EQ(cleanedHeader->arcTolerance, 0.01f);
 }
 
 TEST_F(BatchTest, FailuresAnswerOneWithAMessage) {
@@ -76,7 +81,9 @@ TEST_F(BatchTest, FailuresAnswerOneWithAMessage) {
       {"no plot file", {"--import", scratch.file("NONE.PLT"), "X.CWV"}, "no such plot file"},
       {"nothing to draw", {"--import", plot, scratch.file("X.CWV")}, "nothing to draw"},
       {"no drawing", {"--arcs", scratch.file("NONE.CWV")}, "no such drawing file"},
+      {"a file shorter than a drawing's header", {"--arcs", plot}, "not a drawing file"},
       {"a bad tolerance", {"--arcs", plot, "--tolerance", "-1"}, "tolerance"},
+      {"no drawing named", {"--arcs"}, "usage: cutweaver --arcs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
