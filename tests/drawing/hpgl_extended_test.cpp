@@ -117,9 +117,10 @@ class ExtendedImportTest : public ::testing::Test {
     result = drawing::ImportPlotFile("T:\\IN.PLT", "T:\\OUT", reader);
     return storedRecords();
   }
-  std::vector<StoredRecord> importText(std::string_view text) {
+  // The plot file imported again with the reader the settings choose.
+  std::vector<StoredRecord> importAgain() {
+    std::filesystem::remove(scratch.file("OUT.CWV"));
     result = drawing::ImportPlotFile("T:\\IN.PLT", "T:\\OUT");
-    (void)text;
     return storedRecords();
   }
   std::vector<StoredRecord> storedRecords() const {
@@ -202,7 +203,7 @@ TEST_F(ExtendedImportTest, EachProducersFileDrawsAsAPlotterDrawsIt) {
 
 // --- The reader's details ---
 
-TEST_F(ExtendedImportTest, NumbersEscapesLabelsAndEncodedPolylines) {
+TEST_F(ExtendedImportTest, NumbersEscapesLabelsScalingAndShapes) {
   const ProducerCase cases[] = {
       {"signs, exponents and points without a leading digit",
        "SP1;PA1.5e3,+2E3;PD.5E4,-1e+3;PU;",
@@ -223,6 +224,16 @@ TEST_F(ExtendedImportTest, NumbersEscapesLabelsAndEncodedPolylines) {
       {"a file that ends inside its last number",
        "SP1;PU0,0;PD1000,0",
        {line(0, 0, 1, 0, 1), line(1, 0, 0, 0, 1)}},
+      {"SC isotropic: the smaller scale, centred",
+       "IP0,0,2000,1000;SC0,100,0,100,1;SP1;PU0,0;PD100,100;PU;",
+       {line(0.5f, 0, 1.5f, 1, 1)}},
+      {"SC isotropic at the left and bottom",
+       "IP0,0,2000,1000;SC0,100,0,100,1,0,0;SP1;PU0,0;PD100,100;PU;",
+       {line(0, 0, 1, 1, 1)}},
+      {"SC by factors", "IP1000,0;SC0,10,0,20,2;SP1;PU0,0;PD100,100;PU;", {line(1, 0, 2, 2, 1)}},
+      {"SC without parameters turns scaling off again",
+       "SC0,1,0,1;SC;SP1;PU0,0;PD1000,1000;PU;",
+       {line(0, 0, 1, 1, 1)}},
       {"lower-case mnemonics", "sp1;pa0,0;pd1000,0;pu;", {line(0, 0, 1, 0, 1)}},
       {"PE: a pen-up absolute point, then relative cuts",
        "SP1;PE<=" + encoded(1000) + encoded(1000) + encoded(1000) + encoded(0) + encoded(0) +
@@ -329,12 +340,12 @@ TEST_F(ExtendedImportTest, EscKeepsWhatWasWrittenAsACompleteDrawing) {
 TEST_F(ExtendedImportTest, TheSettingChoosesTheReader) {
   importText("SP12;PD1000,0;PU;", HpglReader::Classic);
   ASSERT_EQ(settings::hpglReaderOf(settings::record()), HpglReader::Classic);
-  std::vector<Cut> cuts = cutsOf(importText(""));
+  std::vector<Cut> cuts = cutsOf(importAgain());
   ASSERT_EQ(cuts.size(), 1u);
   EXPECT_EQ(cuts[0].pen, 1);
   settings::setHpglReader(settings::record(), HpglReader::Extended);
   EXPECT_EQ(settings::record().reservedWord[settings::HpglReaderByte], 1);
-  cuts = cutsOf(importText(""));
+  cuts = cutsOf(importAgain());
   ASSERT_EQ(cuts.size(), 1u);
   EXPECT_EQ(cuts[0].pen, 8);
 }
