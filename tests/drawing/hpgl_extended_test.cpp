@@ -1,7 +1,8 @@
 // The extended plot reader on small plot texts, one per producer of real
 // plot files, each showing what the classic reader makes of it and what the
 // extended one draws; numbers, escapes, labels, encoded polylines, polygons,
-// rectangles and arcs; and the setting that chooses the reader.
+// rectangles, arcs and SC's forms; Esc; and the setting that chooses the
+// reader.
 #include "drawing/hpgl_extended.h"
 
 #include <algorithm>
