@@ -18,6 +18,7 @@
 #include "drawing/hpgl_import.h"
 #include "edit/arc_conversion.h"
 #include "edit/edit_pass.h"
+#include "edit/jaggie_cleanup.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
@@ -61,6 +62,12 @@ class BatchSession {
       return false;
     }
     started_ = true;
+    // A message that waits for a key (a failed write says what failed) is
+    // answered with Esc, so the command goes on to its failure.
+    headless::setOnScriptEnd([] {
+      std::string ignored;
+      headless::queueScript("key Esc\n", ignored);
+    });
     gfx::initGraph();
     initModules();
     ui::MouseInit();
@@ -190,6 +197,9 @@ int runArcs(const std::vector<std::string>& args, std::ostream& err) {
   if (!std::filesystem::is_regular_file(drawingPath, code)) {
     return failure(err, args[1] + ": no such drawing file");
   }
+  if (std::filesystem::file_size(drawingPath, code) < drawing::DrawingHeader::kSize || code) {
+    return failure(err, args[1] + ": not a drawing file");
+  }
   BatchSession session;
   std::string error;
   if (!session.start(error)) return failure(err, error);
@@ -199,17 +209,25 @@ int runArcs(const std::vector<std::string>& args, std::ostream& err) {
   drawingName() = session.dosFolder() + "\\" + std::string(kWorkingDrawing);
   if (ReadHeader() != dos::kOk) return failure(err, args[1] + ": cannot read the drawing");
   drawingLoaded() = true;
-  if (drawing::header().hasArcs != 0) {
-    return failure(err, args[1] + ": the drawing has been converted already");
-  }
   edit::ConversionSettings& settings = edit::conversionSettings();
   if (tolerance) settings.arcTolerance = *tolerance;
   if (!BackupBeforeEdit() || !edit::beginEditPass()) {
     return failure(err, args[1] + ": cannot open the drawing for the conversion");
   }
   std::vector<drawing::PointRecord> run(edit::RunBufferSlots);
-  edit::convertRecords(edit::editInput(), edit::editOutput(), run, settings);
-  if (edit::acceptEditPass(edit::ArcsConverted::Yes, settings.arcTolerance) != dos::kOk) {
+  int written = dos::kOk;
+  if (drawing::header().hasArcs != 0) {
+    // A drawing that holds arcs has its jaggies cleaned instead, as the
+    // Arcs command does, with the jaggie tolerance; its arc tolerance stays.
+    drawing::header().drawnBox = drawing::EmptyBox1e35;
+    edit::cleanJaggieRecords(edit::editInput(), edit::editOutput(), run, settings,
+                             settings.jaggieTolerance);
+    written = edit::acceptEditPass();
+  } else {
+    edit::convertRecords(edit::editInput(), edit::editOutput(), run, settings);
+    written = edit::acceptEditPass(edit::ArcsConverted::Yes, settings.arcTolerance);
+  }
+  if (written != dos::kOk) {
     return failure(err, args[1] + ": writing the converted drawing failed");
   }
   if (!putInPlace(working, drawingPath, error)) return failure(err, error);
@@ -227,7 +245,8 @@ std::string batchUsage() {
          "  --arcs FILE.CWV [--tolerance T]\n"
          "                       convert a drawing's lines into arcs without a window\n"
          "                       and keep the result, with the configured tolerance\n"
-         "                       unless --tolerance (must come first); host paths\n";
+         "                       unless --tolerance; a drawing with arcs has its\n"
+         "                       jaggies cleaned (must come first); host paths\n";
 }
 
 int RunBatchCommand(const std::vector<std::string>& args, bool& handled, std::ostream& err) {

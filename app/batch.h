@@ -2,7 +2,8 @@
 // "cutweaver --import FILE.PLT OUT.CWV [--reader classic|extended]" imports
 // a plot file into a drawing, and "cutweaver --arcs FILE.CWV [--tolerance T]"
 // converts a drawing's chains of short lines into arcs and accepts the
-// result. Both take host paths and the configuration CWV.CFG of the current
+// result (a drawing that holds arcs already has its jaggies cleaned, as the
+// Arcs command does). Both take host paths and the configuration CWV.CFG of the current
 // directory when there is one (the built-in settings otherwise, and no file
 // is made); working files go to a private temporary folder.
 #pragma once

@@ -3,7 +3,8 @@
 // through a 64 KB buffer doing nothing else. Two generated files of tens of
 // MB with comma-separated coordinates: many short PU/PD/PA instructions,
 // and one single PD instruction as long as the file. Also the import's
-// reader alone on the same file (to tell the reading from the rest), and the
+// reader alone on the same file (to tell the reading from the rest), the
+// import with the extended reader beside the classic one, and the
 // process's resident memory around each import, which must not grow with
 // the file.
 //
@@ -25,6 +26,7 @@
 
 #include "bench/bench_support.h"
 #include "drawing/format.h"
+#include "drawing/hpgl_extended.h"
 #include "drawing/hpgl_import.h"
 #include "drawing/hpgl_reader.h"
 #include "drawing/stream.h"
@@ -206,9 +208,40 @@ void readOnly(const std::string& dosPath) {
   readerSum += sink.sum + static_cast<double>(sink.instructions);
 }
 
+// The extended reader alone, the same way.
+class SummingPlotSink final : public drawing::HpglPlotSink {
+ public:
+  void penUp(bool) override { ++instructions; }
+  void penDown(bool) override { ++instructions; }
+  void plotAbsolute() override { ++instructions; }
+  void plotRelative() override { ++instructions; }
+  void selectPen(uint8_t pen) override { instructions += pen; }
+  void coordinates(std::span<const drawing::HpglPair> pairs) override {
+    for (const drawing::HpglPair& pair : pairs) sum += static_cast<double>(pair.x) - pair.y;
+  }
+  bool endInstruction() override { return true; }
+  void arcTo(double, double, double endX, double endY, bool) override { sum += endX - endY; }
+  double sum = 0.0;
+  uint64_t instructions = 0;
+};
+void readOnlyExtended(const std::string& dosPath) {
+  dos::FileStream file;
+  if (file.open(dosPath, dos::FileStream::Mode::Read, 65280) != dos::kOk) return;
+  drawing::HpglExtendedReader reader(drawing::DefaultHeader.arcTolerance);
+  SummingPlotSink sink;
+  std::vector<uint8_t> piece(4096);
+  uint32_t got = 0;
+  while (file.read(piece.data(), static_cast<uint32_t>(piece.size()), got) == dos::kOk && got > 0) {
+    reader.feed(std::span<const uint8_t>(piece.data(), got), sink);
+  }
+  reader.finish(sink);
+  readerSum += sink.sum + static_cast<double>(sink.instructions);
+}
+
 int32_t recordsWritten = 0;
-void importOnce(const std::string& dosPath) {
-  const drawing::ImportResult result = drawing::ImportPlotFile(dosPath, "T:\\BENCH");
+void importOnce(const std::string& dosPath,
+                settings::HpglReader reader = settings::HpglReader::Classic) {
+  const drawing::ImportResult result = drawing::ImportPlotFile(dosPath, "T:\\BENCH", reader);
   recordsWritten = result.written;
   if (result.status != drawing::ImportStatus::Finished) {
     std::fprintf(stderr, "import_bench: import ended with status %d\n",
@@ -247,8 +280,9 @@ int main(int argc, char** argv) {
       {"many instructions", writeManyInstructions, 40'000'000 / scale},
       {"one instruction", writeOneInstruction, 30'000'000 / scale},
   };
-  std::printf("%-18s %9s %10s %11s %12s %11s %8s %12s %7s %12s\n", "plot file", "MB", "records",
-              "floor MB/s", "import MB/s", "records/s", "ratio", "reader MB/s", "ratio", "RSS KB");
+  std::printf("%-18s %9s %10s %11s %12s %11s %8s %12s %7s %12s %9s %8s %10s %12s\n", "plot file",
+              "MB", "records", "floor MB/s", "import MB/s", "records/s", "ratio", "reader MB/s",
+              "ratio", "RSS KB", "ext MB/s", "ext/imp", "ext reader", "RSS KB");
   for (const PlotFile& f : files) {
     if (!only.empty() && !std::string_view(f.name).starts_with(only)) continue;
     if (!f.write(folder + "/BENCH.PLT", f.bytes)) return 1;
@@ -263,16 +297,31 @@ int main(int argc, char** argv) {
     // no writeback of earlier runs' files still going on. (Creating the
     // drawing over the last run's, whose pages were still being written
     // out, made an import take up to an eighth longer.)
-    const double import = bestSeconds([&] { importOnce(dosPath); },
-                                      [&] {
-                                        std::filesystem::remove(folder + "/BENCH.CWV");
-                                        ::sync();
-                                      });
+    const auto fresh = [&] {
+      std::filesystem::remove(folder + "/BENCH.CWV");
+      ::sync();
+    };
+    const double import = bestSeconds([&] { importOnce(dosPath); }, fresh);
     const long rssAfter = bench::residentKb();
-    std::printf("%-18s %9.1f %10d %11.0f %12.0f %11.0f %8.2f %12.0f %7.2f %5ld->%ld\n", f.name,
-                megabytes, recordsWritten, megabytes / floor, megabytes / import,
-                recordsWritten / import, import / floor, megabytes / reader, reader / floor,
-                rssBefore, rssAfter);
+    // The extended reader's import, taken in turns with the classic one's
+    // so that both see the same machine.
+    double extended = 1e30;
+    double classic = import;
+    for (int round = 0; round < kRepeats; ++round) {
+      extended = std::min(
+          extended,
+          bestSeconds([&] { importOnce(dosPath, settings::HpglReader::Extended); }, fresh));
+      classic = std::min(classic, bestSeconds([&] { importOnce(dosPath); }, fresh));
+    }
+    const long rssExtended = bench::residentKb();
+    const double extendedReader = bestSeconds([&] { readOnlyExtended(dosPath); });
+    std::printf(
+        "%-18s %9.1f %10d %11.0f %12.0f %11.0f %8.2f %12.0f %7.2f %5ld->%ld %9.0f %8.2f %10.0f "
+        "%5ld->%ld\n",
+        f.name, megabytes, recordsWritten, megabytes / floor, megabytes / import,
+        recordsWritten / import, import / floor, megabytes / reader, reader / floor, rssBefore,
+        rssAfter, megabytes / extended, extended / classic, megabytes / extendedReader, rssAfter,
+        rssExtended);
   }
   std::printf("(floor checksum %llu, reader sum %g)\n", static_cast<unsigned long long>(floorSum),
               readerSum);

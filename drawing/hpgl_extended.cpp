@@ -49,15 +49,58 @@ HpglExtendedReader::HpglExtendedReader(double chordTolerance) : chordTolerance_(
 }
 
 std::size_t HpglExtendedReader::feed(std::span<const uint8_t> bytes, HpglPlotSink& sink) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (!step(bytes[i], sink)) return i + 1;
+  const uint8_t* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  while (i < size) {
+    // The bulk of a plot file: the digits and commas of coordinate lists,
+    // taken here without the byte-by-byte steps.
+    if (phase_ == Phase::Parameters && !exponentPending_) {
+      uint8_t c = data[i];
+      if (static_cast<uint8_t>(c - '0') <= 9 && (!inNumber_ || numberPart_ < 2)) {
+        if (!inNumber_) {
+          inNumber_ = true;
+          numberNegative_ = false;
+          numberPart_ = 0;
+          digits_ = 0;
+          fractionDigits_ = 0;
+          droppedDigits_ = 0;
+          exponent_ = 0;
+          exponentNegative_ = false;
+        }
+        uint64_t digits = digits_;
+        const bool fraction = numberPart_ == 1;
+        do {
+          if (digits < kDigitLimit) {
+            digits = digits * 10 + static_cast<uint64_t>(c - '0');
+            fractionDigits_ += fraction ? 1 : 0;
+          } else if (!fraction) {
+            ++droppedDigits_;
+          }
+          if (++i == size) break;
+          c = data[i];
+        } while (static_cast<uint8_t>(c - '0') <= 9);
+        digits_ = digits;
+        continue;
+      }
+      if (c == ',') {
+        endNumber(sink);
+        ++i;
+        continue;
+      }
+    }
+    if (!step(data[i], sink)) return i + 1;
+    ++i;
   }
-  return bytes.size();
+  return size;
 }
 
 void HpglExtendedReader::finish(HpglPlotSink& sink) {
   switch (phase_) {
     case Phase::Parameters:
+      endNumber(sink);  // a file may end inside its last number
+      endInstruction(sink);
+      break;
     case Phase::Encoded:
     case Phase::Label:
     case Phase::Terminator:
@@ -70,6 +113,7 @@ void HpglExtendedReader::finish(HpglPlotSink& sink) {
       break;
   }
   phase_ = Phase::Idle;
+  flushPairs(sink);
 }
 
 // One byte. Answers false when an instruction ended here and the sink asked
@@ -85,7 +129,10 @@ bool HpglExtendedReader::step(uint8_t c, HpglPlotSink& sink) {
       }
       return true;
     case Phase::Mnemonic:
-      if (isLetter(c)) return startMnemonic(c, sink);
+      if (isLetter(c)) {
+        startMnemonic(c);
+        return true;
+      }
       // Not a mnemonic after all: stray text, read again between instructions.
       phase_ = Phase::Idle;
       return step(c, sink);
@@ -168,7 +215,7 @@ bool HpglExtendedReader::step(uint8_t c, HpglPlotSink& sink) {
       return true;
     case Phase::DeviceControl:
       if (pclParameterised_ == 0) {
-        pclParameterised_ = c == 0 ? 1 : c;  // the command character
+        pclParameterised_ = c == 0 ? 1 : c;  // the command character, after "ESC ."
         return true;
       }
       if (isDigit(c) || c == ';') return true;
@@ -213,7 +260,7 @@ bool HpglExtendedReader::step(uint8_t c, HpglPlotSink& sink) {
   return true;
 }
 
-bool HpglExtendedReader::startMnemonic(uint8_t c, HpglPlotSink& sink) {
+void HpglExtendedReader::startMnemonic(uint8_t c) {
   mnemonic_ = static_cast<uint16_t>((first_ << 8) | upper(c));
   paramCount_ = 0;
   haveX_ = false;
@@ -242,8 +289,7 @@ bool HpglExtendedReader::startMnemonic(uint8_t c, HpglPlotSink& sink) {
     default:
       break;
   }
-  beginInstruction(sink);
-  return true;
+  beginInstruction();
 }
 
 void HpglExtendedReader::numberCharacter(uint8_t c, HpglPlotSink& sink) {
@@ -297,8 +343,8 @@ void HpglExtendedReader::endNumber(HpglPlotSink& sink) {
   if (!inNumber_) return;
   inNumber_ = false;
   double value = static_cast<double>(digits_);
-  int scale = droppedDigits_ - fractionDigits_ + (exponentNegative_ ? -exponent_ : exponent_);
-  value = scale < 0 ? value / powerOfTen(-scale) : value * powerOfTen(scale);
+  const int scale = droppedDigits_ - fractionDigits_ + (exponentNegative_ ? -exponent_ : exponent_);
+  if (scale != 0) value = scale < 0 ? value / powerOfTen(-scale) : value * powerOfTen(scale);
   if (numberNegative_) value = -value;
   parameter(value, sink);
 }
@@ -327,6 +373,7 @@ void HpglExtendedReader::parameter(double value, HpglPlotSink& sink) {
 bool HpglExtendedReader::endInstruction(HpglPlotSink& sink) {
   executeInstruction(sink);
   mnemonic_ = 0;
+  flushPairs(sink);
   return sink.endInstruction();
 }
 
@@ -375,6 +422,7 @@ void HpglExtendedReader::encodedValue(int64_t raw, HpglPlotSink& sink) {
   const bool negative = (raw & 1) != 0;
   if (peFlag_ == ':') {
     peFlag_ = 0;
+    flushPairs(sink);
     sink.selectPen(static_cast<uint8_t>(std::min<int64_t>(magnitude, 255)));
     return;
   }
@@ -412,8 +460,7 @@ void HpglExtendedReader::encodedValue(int64_t raw, HpglPlotSink& sink) {
 
 // --- The plotter ---
 
-void HpglExtendedReader::beginInstruction(HpglPlotSink& sink) {
-  (void)sink;
+void HpglExtendedReader::beginInstruction() {
   switch (mnemonic_) {
     case mnemonic('P', 'U'):
       penDown_ = false;
@@ -461,6 +508,7 @@ void HpglExtendedReader::executeInstruction(HpglPlotSink& sink) {
       penDown_ = pePenBefore_;
       break;
     case mnemonic('S', 'P'):
+      flushPairs(sink);
       sink.selectPen(n == 0 ? 0 : static_cast<uint8_t>(std::clamp(std::trunc(p[0]), 0.0, 255.0)));
       break;
     case mnemonic('I', 'N'):
@@ -585,7 +633,7 @@ void HpglExtendedReader::resetDefaults(bool initialise) {
 }
 
 void HpglExtendedReader::updateTransform() {
-  user_ = Affine{};
+  user_ = Scaling{};
   if (scaling_) {
     const double xmin = scale_[0], ymin = scale_[2];
     const int type = scaleCount_ >= 5 ? static_cast<int>(scale_[4]) : 0;
@@ -615,9 +663,9 @@ void HpglExtendedReader::updateTransform() {
       f = p1y_ + extraY - ymin * d;
     }
     if (a == 0.0 || d == 0.0 || !std::isfinite(a) || !std::isfinite(d)) return;
-    user_ = Affine{a, 0, 0, d, e, f};
+    user_ = Scaling{a, d, e, f};
   }
-  userInverse_ = Affine{1 / user_.a, 0, 0, 1 / user_.d, -user_.e / user_.a, -user_.f / user_.d};
+  userInverse_ = Scaling{1 / user_.a, 1 / user_.d, -user_.e / user_.a, -user_.f / user_.d};
 }
 
 void HpglExtendedReader::toPlotter(double ux, double uy, double& px, double& py) const {
@@ -638,6 +686,7 @@ void HpglExtendedReader::deltaToPlotter(double dx, double dy, double& px, double
 void HpglExtendedReader::setSinkPen(bool down, HpglPlotSink& sink) {
   if (down == sinkPenDown_) return;
   sinkPenDown_ = down;
+  flushPairs(sink);
   if (down) {
     sink.penDown(false);
   } else {
@@ -645,8 +694,10 @@ void HpglExtendedReader::setSinkPen(bool down, HpglPlotSink& sink) {
   }
 }
 
-void HpglExtendedReader::emitPoint(double px, double py, HpglPlotSink& sink) {
-  double x = px, y = py;
+// RO's turn of plotter units, counter-clockwise by the angle about the
+// origin: where the picture lies on a page is no matter to the machine.
+void HpglExtendedReader::turn(double& x, double& y) const {
+  const double px = x, py = y;
   switch (rotation_) {
     case 90:
       x = -py, y = px;
@@ -660,33 +711,30 @@ void HpglExtendedReader::emitPoint(double px, double py, HpglPlotSink& sink) {
     default:
       break;
   }
+}
+
+void HpglExtendedReader::emitPoint(double px, double py, HpglPlotSink& sink) {
+  double x = px, y = py;
+  turn(x, y);
   const HpglPair pair{static_cast<float>(x / HpglUnitsPerDrawingUnit),
                       static_cast<float>(y / HpglUnitsPerDrawingUnit)};
-  sink.coordinates(std::span<const HpglPair>(&pair, 1));
+  batch_[batched_++] = pair;
+  if (batched_ == batch_.size()) flushPairs(sink);
 }
 
 void HpglExtendedReader::emitArc(double pcx, double pcy, double pex, double pey, bool ccw,
                                  HpglPlotSink& sink) {
-  const auto turn = [this](double& x, double& y) {
-    const double px = x, py = y;
-    switch (rotation_) {
-      case 90:
-        x = -py, y = px;
-        break;
-      case 180:
-        x = -px, y = -py;
-        break;
-      case 270:
-        x = py, y = -px;
-        break;
-      default:
-        break;
-    }
-  };
   turn(pcx, pcy);
   turn(pex, pey);
+  flushPairs(sink);
   sink.arcTo(pcx / HpglUnitsPerDrawingUnit, pcy / HpglUnitsPerDrawingUnit,
              pex / HpglUnitsPerDrawingUnit, pey / HpglUnitsPerDrawingUnit, ccw);
+}
+
+void HpglExtendedReader::flushPairs(HpglPlotSink& sink) {
+  if (batched_ == 0) return;
+  sink.coordinates(std::span<const HpglPair>(batch_.data(), batched_));
+  batched_ = 0;
 }
 
 void HpglExtendedReader::moveTo(double px, double py, HpglPlotSink& sink) {
@@ -844,9 +892,10 @@ void HpglExtendedReader::wedge(double radius, double startDegrees, double sweepD
   if (!wasDown && !polygonMode_) setSinkPen(false, sink);
 }
 
-// PM1 and PM2 close the subpolygon with a line back to its first point.
+// PM1 and PM2 close the subpolygon with a line back to its first point
+// when the pen is down; with the pen up it stays open (a polyline).
 void HpglExtendedReader::closeSubpolygon() {
-  if (subpolygonStart_ >= polygon_.size()) return;
+  if (subpolygonStart_ >= polygon_.size() || !penDown_) return;
   const Vertex first = polygon_[subpolygonStart_];
   bool drawn = false;
   for (std::size_t i = subpolygonStart_ + 1; i < polygon_.size(); ++i) drawn |= polygon_[i].down;

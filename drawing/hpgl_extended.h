@@ -11,8 +11,12 @@
 // The reader keeps the plotter's position itself and hands the import
 // absolute points only, through the same calls the classic reader makes,
 // so the import's rules for records, contours and repeats stay the same.
+// Two things a plotter does it leaves out, as they would lose or move what
+// the machine is to cut: RO turns about the origin (not about the page),
+// and nothing is clipped to IW or the page.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -31,8 +35,9 @@ class HpglPlotSink : public HpglSink {
                      bool counterClockwise) = 0;
 };
 
-// Plotter units a user's P1 and P2 default to (the lower left and upper
-// right of the plotting area) before any IP.
+// P1 is (0, 0) and P2 these plotter units until an IP sets them, so a
+// file that scales without IP (gnuplot's SC0,10000,0,7500) keeps its user
+// units as plotter units.
 inline constexpr double HpglDefaultP2X = 10000.0;
 inline constexpr double HpglDefaultP2Y = 7500.0;
 
@@ -65,8 +70,9 @@ class HpglExtendedReader {
     PclData,        // binary data of a PCL escape, skipped by count
   };
   bool step(uint8_t c, HpglPlotSink& sink);
-  struct Affine {
-    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;  // x' = a x + b y + e; y' = c x + d y + f
+  // SC's mapping of each axis: x' = a x + e, y' = d y + f.
+  struct Scaling {
+    double a = 1, d = 1, e = 0, f = 0;
   };
   struct Vertex {
     double x = 0, y = 0;  // plotter units
@@ -77,7 +83,7 @@ class HpglExtendedReader {
   };
 
   // Byte-level steps. Each answers false when the sink asked to stop.
-  bool startMnemonic(uint8_t c, HpglPlotSink& sink);
+  void startMnemonic(uint8_t c);
   bool endInstruction(HpglPlotSink& sink);
   void numberCharacter(uint8_t c, HpglPlotSink& sink);
   void endNumber(HpglPlotSink& sink);
@@ -86,7 +92,7 @@ class HpglExtendedReader {
   void encodedValue(int64_t raw, HpglPlotSink& sink);
 
   // The instruction's execution.
-  void beginInstruction(HpglPlotSink& sink);
+  void beginInstruction();
   void executeInstruction(HpglPlotSink& sink);
   void plotPair(double x, double y, HpglPlotSink& sink);
   void resetDefaults(bool initialise);
@@ -104,6 +110,9 @@ class HpglExtendedReader {
   void wedge(double radius, double startDegrees, double sweepDegrees, HpglPlotSink& sink);
   void setSinkPen(bool down, HpglPlotSink& sink);
   void emitPoint(double px, double py, HpglPlotSink& sink);
+  void turn(double& x, double& y) const;
+  // The points are handed on in runs, before anything else reaches the sink.
+  void flushPairs(HpglPlotSink& sink);
   void emitArc(double pcx, double pcy, double pex, double pey, bool ccw, HpglPlotSink& sink);
   void closeSubpolygon();
   void drawPolygon(HpglPlotSink& sink);
@@ -161,9 +170,11 @@ class HpglExtendedReader {
   double scale_[7] = {};  // the SC parameters
   int scaleCount_ = 0;
   int rotation_ = 0;  // 0, 90, 180, 270
-  Affine user_;       // user units to plotter units
-  Affine userInverse_;
+  Scaling user_;      // user units to plotter units
+  Scaling userInverse_;
   bool sinkPenDown_ = false;
+  std::array<HpglPair, 64> batch_{};
+  std::size_t batched_ = 0;
 
   // PM.
   bool polygonMode_ = false;

@@ -522,8 +522,7 @@ void prepareScreen() {
 // Esc, a full drawing or a failure. The reader runs ahead on the worker
 // thread; each piece's findings are handed on here in turn, with the Esc
 // look and the bytes read for the progress bar taken before each piece.
-ImportStatus readPlotFile(dos::FileStream& plotFile, Importer& importer) {
-  HpglReadAhead reading(plotFile);
+ImportStatus readPlotFile(HpglReadAhead& reading, Importer& importer) {
   int64_t bytesRead = 0;
   while (true) {
     const HpglReadAhead::Piece piece = reading.nextPiece();
@@ -538,31 +537,6 @@ ImportStatus readPlotFile(dos::FileStream& plotFile, Importer& importer) {
       reading.handOnFinish(importer);
       if (importer.writeFailed()) return ImportStatus::WriteFailed;
       return piece.error != dos::kOk ? ImportStatus::ReadFailed : ImportStatus::Finished;
-    }
-  }
-}
-
-// The same with the extended reader, which runs in this thread: it keeps
-// the plotter's state between pieces, so it reads as the pieces come.
-ImportStatus readPlotFileExtended(dos::FileStream& plotFile, Importer& importer,
-                                  double chordTolerance) {
-  HpglExtendedReader reader(chordTolerance);
-  std::vector<uint8_t> piece(kPieceBytes);
-  int64_t bytesRead = 0;
-  while (true) {
-    uint32_t got = 0;
-    const int error = plotFile.read(piece.data(), kPieceBytes, got);
-    importer.pollEsc();
-    bytesRead += got;
-    importer.setBytesRead(bytesRead);
-    reader.feed(std::span<const uint8_t>(piece.data(), error == dos::kOk ? got : 0), importer);
-    if (importer.writeFailed()) return ImportStatus::WriteFailed;
-    if (importer.full()) return ImportStatus::RecordLimit;
-    if (importer.stopped()) return ImportStatus::Stopped;
-    if (got == 0 || error != dos::kOk) {
-      reader.finish(importer);
-      if (importer.writeFailed()) return ImportStatus::WriteFailed;
-      return error != dos::kOk ? ImportStatus::ReadFailed : ImportStatus::Finished;
     }
   }
 }
@@ -632,9 +606,14 @@ ImportResult ImportPlotFile(const std::string& plotFileName, const std::string& 
   importer.startPreview(view::viewState().zoom, view::viewState().aspectRatio);
   ui::ShowProgress(0);
   ui::EscWatchStart();
-  ImportStatus status = reader == settings::HpglReader::Extended
-                            ? readPlotFileExtended(plotFile, importer, working.arcTolerance)
-                            : readPlotFile(plotFile, importer);
+  ImportStatus status = ImportStatus::Finished;
+  if (reader == settings::HpglReader::Extended) {
+    HpglReadAhead reading(plotFile, working.arcTolerance);
+    status = readPlotFile(reading, importer);
+  } else {
+    HpglReadAhead reading(plotFile);
+    status = readPlotFile(reading, importer);
+  }
   ui::EscWatchStop();
   plotFile.close();
 

@@ -61,9 +61,10 @@ struct ImportResult {
 // ratio stretches the preview. Esc stops the import at the end of an
 // instruction. Plot instructions of any length are read whole.
 //
-// Pens: the drawing has colours 0..8. A pen selection reads one digit, so
-// the only pen above 8 it can give is 9; it cuts in colour 8 (the highest
-// cutting colour takes every pen beyond it).
+// Pens: the drawing has colours 0..8. A pen selection of the classic reader
+// reads one digit, so the only pen above 8 it can give is 9; the extended
+// reader's SP takes the whole number. Either way a pen above 8 cuts in
+// colour 8 (the highest cutting colour takes every pen beyond it).
 //
 // The instruction reader is the one the settings record chooses (settings::
 // hpglReaderOf): the classic reader described above, or the extended one

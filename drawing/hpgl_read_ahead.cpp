@@ -11,12 +11,19 @@ namespace drawing {
 void HpglFindings::clear() {
   events_.clear();
   pairs_.clear();
+  arcs_.clear();
   runOpen_ = false;
 }
 
 HpglFindings::Mark HpglFindings::mark() {
   runOpen_ = false;  // a run handed on in two parts must not grow across a mark
-  return Mark{events_.size(), pairs_.size()};
+  return Mark{events_.size(), pairs_.size(), arcs_.size()};
+}
+
+void HpglFindings::arcTo(double centreX, double centreY, double endX, double endY,
+                         bool counterClockwise) {
+  add(Kind::Arc, 0);
+  arcs_.push_back(ArcStep{centreX, centreY, endX, endY, counterClockwise});
 }
 
 void HpglFindings::coordinates(std::span<const HpglPair> pairs) {
@@ -29,8 +36,9 @@ void HpglFindings::coordinates(std::span<const HpglPair> pairs) {
   pairs_.insert(pairs_.end(), pairs.begin(), pairs.end());
 }
 
-bool HpglFindings::handOn(Mark from, Mark to, HpglSink& sink) const {
+bool HpglFindings::handOn(Mark from, Mark to, HpglSink& sink, HpglPlotSink* plot) const {
   std::size_t pair = from.pair;
+  std::size_t arc = from.arc;
   for (std::size_t i = from.event; i < to.event; ++i) {
     const Event& event = events_[i];
     switch (event.kind) {
@@ -56,6 +64,13 @@ bool HpglFindings::handOn(Mark from, Mark to, HpglSink& sink) const {
       case Kind::EndInstruction:
         if (!sink.endInstruction()) return false;
         break;
+      case Kind::Arc: {
+        const ArcStep& step = arcs_[arc++];
+        if (plot != nullptr) {
+          plot->arcTo(step.centreX, step.centreY, step.endX, step.endY, step.counterClockwise);
+        }
+        break;
+      }
     }
   }
   return true;
@@ -63,6 +78,16 @@ bool HpglFindings::handOn(Mark from, Mark to, HpglSink& sink) const {
 
 HpglReadAhead::HpglReadAhead(dos::FileStream& plotFile, Threads threads)
     : plotFile_(plotFile), slots_(std::make_unique<std::array<Slot, kSlots>>()) {
+  for (Slot& slot : *slots_) slot.bytes.resize(std::size_t{kPieceBytes} * kPiecesPerChunk);
+  if (threads == Threads::Worker) worker_.start([this] { workerLoop(); });
+  for (Slot& slot : *slots_) fill(slot);
+}
+
+HpglReadAhead::HpglReadAhead(dos::FileStream& plotFile, double extendedChordTolerance,
+                             Threads threads)
+    : plotFile_(plotFile),
+      slots_(std::make_unique<std::array<Slot, kSlots>>()),
+      extended_(std::make_unique<HpglExtendedReader>(extendedChordTolerance)) {
   for (Slot& slot : *slots_) slot.bytes.resize(std::size_t{kPieceBytes} * kPiecesPerChunk);
   if (threads == Threads::Worker) worker_.start([this] { workerLoop(); });
   for (Slot& slot : *slots_) fill(slot);
@@ -104,10 +129,20 @@ void HpglReadAhead::read(Slot& slot) {
   for (int i = 0; i < slot.pieceCount; ++i) {
     PieceFindings& found = slot.pieces[static_cast<std::size_t>(i)];
     found.start = findings.mark();
-    reader_.feed(std::span<const uint8_t>(slot.bytes.data() + found.offset, found.piece.got),
-                 findings);
+    const std::span<const uint8_t> bytes(slot.bytes.data() + found.offset, found.piece.got);
+    if (extended_) {
+      extended_->feed(bytes, findings);
+    } else {
+      reader_.feed(bytes, findings);
+    }
     found.fed = findings.mark();
-    if (found.piece.last()) reader_.finish(findings);
+    if (found.piece.last()) {
+      if (extended_) {
+        extended_->finish(findings);
+      } else {
+        reader_.finish(findings);
+      }
+    }
     found.end = findings.mark();
   }
 }
@@ -167,7 +202,19 @@ bool HpglReadAhead::handOnPiece(HpglSink& sink) {
   return slot.findings.handOn(found.start, found.fed, sink);
 }
 
+bool HpglReadAhead::handOnPiece(HpglPlotSink& sink) {
+  const Slot& slot = (*slots_)[static_cast<std::size_t>(current_)];
+  const PieceFindings& found = slot.pieces[static_cast<std::size_t>(currentPiece_)];
+  return slot.findings.handOn(found.start, found.fed, sink);
+}
+
 void HpglReadAhead::handOnFinish(HpglSink& sink) {
+  const Slot& slot = (*slots_)[static_cast<std::size_t>(current_)];
+  const PieceFindings& found = slot.pieces[static_cast<std::size_t>(currentPiece_)];
+  slot.findings.handOn(found.fed, found.end, sink);
+}
+
+void HpglReadAhead::handOnFinish(HpglPlotSink& sink) {
   const Slot& slot = (*slots_)[static_cast<std::size_t>(current_)];
   const PieceFindings& found = slot.pieces[static_cast<std::size_t>(currentPiece_)];
   slot.findings.handOn(found.fed, found.end, sink);

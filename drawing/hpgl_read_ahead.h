@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "drawing/hpgl_extended.h"
 #include "drawing/hpgl_reader.h"
 #include "platform/file_stream.h"
 #include "platform/worker.h"
@@ -24,12 +25,13 @@ namespace drawing {
 // What the reader found, call by call, to be handed on to a sink later.
 // Runs of coordinates are kept together, so the sink may get them in other
 // spans than the reader made; a sink takes a run pair by pair anyway.
-class HpglFindings final : public HpglSink {
+class HpglFindings final : public HpglPlotSink {
  public:
   // Where the findings stand: an event and the pairs before it.
   struct Mark {
     std::size_t event = 0;
     std::size_t pair = 0;
+    std::size_t arc = 0;
   };
 
   void clear();
@@ -45,11 +47,17 @@ class HpglFindings final : public HpglSink {
     add(Kind::EndInstruction, 0);
     return true;
   }
+  void arcTo(double centreX, double centreY, double endX, double endY,
+             bool counterClockwise) override;
 
   // Hands the findings from `from` to `to` on to `sink`, in order. Answers
   // false, with the rest not handed on, when the sink asks to stop at the
-  // end of an instruction.
-  bool handOn(Mark from, Mark to, HpglSink& sink) const;
+  // end of an instruction. Arcs (of the extended reader) go to a plot sink
+  // only.
+  bool handOn(Mark from, Mark to, HpglSink& sink) const { return handOn(from, to, sink, nullptr); }
+  bool handOn(Mark from, Mark to, HpglPlotSink& sink) const {
+    return handOn(from, to, sink, &sink);
+  }
 
  private:
   enum class Kind : uint8_t {
@@ -60,7 +68,13 @@ class HpglFindings final : public HpglSink {
     SelectPen,
     Coordinates,
     EndInstruction,
+    Arc,
   };
+  struct ArcStep {
+    double centreX = 0, centreY = 0, endX = 0, endY = 0;
+    bool counterClockwise = false;
+  };
+  bool handOn(Mark from, Mark to, HpglSink& sink, HpglPlotSink* plot) const;
   struct Event {
     Kind kind = Kind::EndInstruction;
     uint8_t value = 0;   // bare, or the pen
@@ -73,6 +87,7 @@ class HpglFindings final : public HpglSink {
 
   std::vector<Event> events_;
   std::vector<HpglPair> pairs_;
+  std::vector<ArcStep> arcs_;
   bool runOpen_ = false;  // the last event is a run that more pairs may join
 };
 
@@ -96,6 +111,10 @@ class HpglReadAhead {
   };
 
   explicit HpglReadAhead(dos::FileStream& plotFile, Threads threads = Threads::Worker);
+  // The same with the extended reader (drawing/hpgl_extended.h) in place
+  // of the classic one.
+  HpglReadAhead(dos::FileStream& plotFile, double extendedChordTolerance,
+                Threads threads = Threads::Worker);
   // Stops the reading wherever it is ahead.
   ~HpglReadAhead();
   HpglReadAhead(const HpglReadAhead&) = delete;
@@ -107,8 +126,10 @@ class HpglReadAhead {
   // What the reader found in the piece nextPiece gave, handed on to `sink`
   // up to where it asks to stop (answering false then).
   bool handOnPiece(HpglSink& sink);
+  bool handOnPiece(HpglPlotSink& sink);
   // For the last piece: the last instruction, as the reader's finish gave it.
   void handOnFinish(HpglSink& sink);
+  void handOnFinish(HpglPlotSink& sink);
 
  private:
   static constexpr int kSlots = 3;
@@ -144,6 +165,7 @@ class HpglReadAhead {
   int currentPiece_ = -1;  // the piece of it nextPiece gave last
   // The reader and everything it touches belong to the worker while it runs.
   HpglReader reader_;
+  std::unique_ptr<HpglExtendedReader> extended_;  // when it reads instead
   std::atomic<bool> quit_{false};
   worker::Thread worker_;
 };

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing/format.h"
+#include "support/file_size_limit.h"
 #include "support/program_session.h"
 
 namespace {
@@ -55,9 +57,14 @@ TEST_F(BatchTest, ImportWritesTheDrawingWithTheChosenReader) {
   ASSERT_TRUE(header.has_value());
   EXPECT_EQ(header->hasArcs, 1);
   EXPECT_FLOAT_EQ(header->arcTolerance, 0.01f);
-  // A converted drawing is not converted again.
-  EXPECT_EQ(run({"--arcs", out}), 1);
-  EXPECT_NE(err.str().find("converted already"), std::string::npos);
+  // A converted drawing has its jaggies cleaned and keeps its arc tolerance.
+  EXPECT_EQ(run({"--arcs", out}), 0) << err.str();
+  std::ifstream again(out, std::ios::binary);
+  const std::vector<uint8_t> cleaned((std::istreambuf_iterator<char>(again)), {});
+  const auto cleanedHeader = drawing::decodeHeader(cleaned);
+  ASSERT_TRUE(cleanedHeader.has_value());
+  EXPECT_EQ(cleanedHeader->hasArcs, 1);
+  EXPECT_FLOAT_EQ(cleanedHeader->arcTolerance, 0.01f);
 }
 
 TEST_F(BatchTest, FailuresAnswerOneWithAMessage) {
@@ -74,7 +81,9 @@ TEST_F(BatchTest, FailuresAnswerOneWithAMessage) {
       {"no plot file", {"--import", scratch.file("NONE.PLT"), "X.CWV"}, "no such plot file"},
       {"nothing to draw", {"--import", plot, scratch.file("X.CWV")}, "nothing to draw"},
       {"no drawing", {"--arcs", scratch.file("NONE.CWV")}, "no such drawing file"},
+      {"a file shorter than a drawing's header", {"--arcs", plot}, "not a drawing file"},
       {"a bad tolerance", {"--arcs", plot, "--tolerance", "-1"}, "tolerance"},
+      {"no drawing named", {"--arcs"}, "usage: cutweaver --arcs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,6 +94,27 @@ TEST_F(BatchTest, FailuresAnswerOneWithAMessage) {
   bool handled = true;
   EXPECT_EQ(app::RunBatchCommand({"--dump", "X"}, handled, err), 0);
   EXPECT_FALSE(handled);
+}
+
+// A drawing that cannot be written whole leaves the one of that name as it
+// was.
+TEST_F(BatchTest, AFailedWriteLeavesTheDrawingBefore) {
+  const std::string plot = scratch.file("LONG.PLT");
+  {
+    std::ofstream out(plot);
+    out << "IN;SP1;PU0,0;PD";
+    for (int i = 0; i < 2000; ++i) out << i << "," << (i % 7) * 100 << ",";
+    out << "0,0;PU;";
+  }
+  const std::string drawing = scratch.file("KEPT.CWV");
+  std::ofstream(drawing) << "the drawing before";
+  {
+    const testsupport::FileSizeLimit full(4096);
+    EXPECT_EQ(run({"--import", plot, drawing, "--reader", "extended"}), 1);
+  }
+  EXPECT_NE(err.str().find("writing the drawing failed"), std::string::npos) << err.str();
+  std::ifstream in(drawing);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the drawing before");
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 //   drawing keeps them in single precision in drawing units: ends match
 //   within 1e-6 drawing units plus the rounding of both;
 // - hp2xx marks each dot and the start of many polylines with a cut of a
-//   hundredth of a plotter unit, and the import opens every contour with a
-//   cut of length zero: cuts shorter than 0.05 plotter units are left out;
+//   hundredth of a user unit, and the import opens every contour with a
+//   cut of length zero: cuts shorter than 0.05 plotter units are left out,
+//   and a short cut of hp2xx that ends at a dot of the import (0.01 inch is
+//   10 plotter units in fig2dev's files) is that dot;
 // - hp2xx strokes label text in its own font, which the import passes over,
 //   and draws LT line types dashed, which the import cuts solid: hp2xx is
 //   given the file with its label texts and line types taken out;
@@ -30,9 +32,9 @@
 #include <iterator>
 #include <map>
 #include <numbers>
-#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,8 @@ struct Segment {
 
 constexpr double kDotPlotterUnits = 0.05;
 constexpr double kChordDegrees = 5.0;
+// The longest dot of hp2xx the comparison meets: 0.01 inch and a little.
+constexpr double kHp2xxDotDrawingUnits = 0.02;
 
 bool hp2xxInstalled() {
   return std::system("command -v hp2xx >/dev/null 2>&1") == 0;
@@ -196,14 +200,44 @@ class SegmentIndex {
   std::multimap<std::pair<long, long>, std::size_t> cells_;
 };
 
-// Files whose differences are not accounted for yet: their counts are
-// printed, not checked. (HP-GL/2 set-up of plotutils, CI inside polygons
-// under RO 90, RO 90 before IP in the unnamed generator's file, fig2dev's
-// polygons with arcs.)
-const std::set<std::string> kUnresolved = {
-    "fig_clipart.plt",           "fig_western_europe.plt",         "hp2xx_286x192.5_lh.plt",
-    "pu_graph_damped_hpgl2.plt", "pu_plot_meta_symbols_rot90.plt", "pu_tek2plot_usmap.plt",
+// Files that draw beyond their window or page: hp2xx clips its cuts to the
+// input window (IW) and the page, as a plotter would, while the import
+// keeps the whole drawing for the machine. For them every cut of hp2xx
+// must lie along a cut of the import (a clipped cut along a part of it);
+// the import's cuts are not looked for in hp2xx's.
+struct ClippedFile {
+  std::string_view name;
+  std::string_view why;
 };
+constexpr ClippedFile kClipped[] = {
+    {"fig_clipart.plt", "clip art placed below the page, clipped by IW0,0,11881,8396"},
+    {"fig_western_europe.plt", "one coast line crosses the window's edge"},
+    {"hp2xx_286x192.5_lh.plt",
+     "x runs to 5720 user units on a frame SC gives 3850, beyond the page of PS"},
+};
+
+const ClippedFile* clippedFile(const std::string& name) {
+  for (const ClippedFile& c : kClipped) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+double distanceToSegment(double px, double py, const Segment& s) {
+  const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+  const double lengthSquared = dx * dx + dy * dy;
+  double t = lengthSquared > 0 ? ((px - s.x0) * dx + (py - s.y0) * dy) / lengthSquared : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(px - (s.x0 + t * dx), py - (s.y0 + t * dy));
+}
+
+// A cut of `within` that `s` lies along.
+bool liesAlong(const Segment& s, const std::vector<Segment>& within, double tolerance) {
+  return std::any_of(within.begin(), within.end(), [&](const Segment& t) {
+    return distanceToSegment(s.x0, s.y0, t) <= tolerance &&
+           distanceToSegment(s.x1, s.y1, t) <= tolerance;
+  });
+}
 
 class EmulatorComparisonTest : public ::testing::Test {
  protected:
@@ -251,14 +285,24 @@ TEST_F(EmulatorComparisonTest, EveryCorpusFileDrawsAsHp2xxDrawsIt) {
     const double x1 = std::ceil(header.fullBox.maxX) * 1000.0 + 1000.0;
     const double y1 = std::ceil(header.fullBox.maxY) * 1000.0 + 1000.0;
     std::ostringstream command;
-    command << "hp2xx -q -n -t -m hpgl -W " << drawing::HpglDefaultP2X << " -H "
+    command << "hp2xx -n -t -m hpgl -W " << drawing::HpglDefaultP2X << " -H "
             << drawing::HpglDefaultP2Y << " -x " << x0 << " -y " << y0 << " -X " << x1 << " -Y "
             << y1 << " -f '" << scratch.file("EMU.OUT") << "' '" << scratch.file("EMU.PLT")
-            << "' >/dev/null 2>&1";
+            << "' >'" << scratch.file("EMU.LOG") << "' 2>&1";
     ASSERT_EQ(std::system(command.str().c_str()), 0) << command.str();
-    std::vector<Segment> emulator = emulatorSegments(readFile(scratch.file("EMU.OUT")), x0, y0);
+    // The range hp2xx took: the one given, or the page of a file's PS.
+    const std::string log = readFile(scratch.file("EMU.LOG"));
+    const std::size_t range = log.find("Coordinate range: (");
+    ASSERT_NE(range, std::string::npos) << log;
+    double rangeX = 0, rangeY = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + range, "Coordinate range: (%lf, %lf)", &rangeX, &rangeY),
+              2);
+    std::vector<Segment> emulator =
+        emulatorSegments(readFile(scratch.file("EMU.OUT")), rangeX, rangeY);
     std::vector<Segment> imported = drawingSegments(records);
     std::erase_if(emulator, isDot);
+    std::vector<Segment> dots = imported;
+    std::erase_if(dots, [](const Segment& s) { return !isDot(s); });
     std::erase_if(imported, isDot);
 
     // Rounding: single precision of hp2xx's coordinates (plotter units, from
@@ -270,28 +314,34 @@ TEST_F(EmulatorComparisonTest, EveryCorpusFileDrawsAsHp2xxDrawsIt) {
         name.starts_with("fig_") ? tolerance + header.arcTolerance : tolerance;
     const SegmentIndex emulatorIndex(emulator);
     const SegmentIndex importedIndex(imported);
-    const bool unresolved = kUnresolved.contains(name);
+    const ClippedFile* clipped = clippedFile(name);
+    SCOPED_TRACE(clipped != nullptr ? "hp2xx clips: " + std::string(clipped->why)
+                                    : std::string("hp2xx does not clip"));
     int missing = 0, extra = 0;
     for (const Segment& s : imported) {
-      if (!emulatorIndex.has(s, s.fromArc ? arcTolerance : tolerance) && ++extra <= 3 &&
-          !unresolved) {
+      if (clipped != nullptr) break;
+      if (!emulatorIndex.has(s, s.fromArc ? arcTolerance : tolerance) && ++extra <= 3) {
         ADD_FAILURE() << "the import cuts (" << s.x0 << ", " << s.y0 << ") -> (" << s.x1 << ", "
                       << s.y1 << "), hp2xx does not";
       }
     }
     for (const Segment& s : emulator) {
-      if (!importedIndex.has(s, arcTolerance) && ++missing <= 3 && !unresolved) {
+      if (importedIndex.has(s, arcTolerance)) continue;
+      if (clipped != nullptr && liesAlong(s, imported, arcTolerance)) continue;
+      if (std::hypot(s.x1 - s.x0, s.y1 - s.y0) < kHp2xxDotDrawingUnits &&
+          std::any_of(dots.begin(), dots.end(), [&](const Segment& d) {
+            return std::hypot(d.x0 - s.x0, d.y0 - s.y0) <= tolerance ||
+                   std::hypot(d.x0 - s.x1, d.y0 - s.y1) <= tolerance;
+          })) {
+        continue;
+      }
+      if (++missing <= 3) {
         ADD_FAILURE() << "hp2xx cuts (" << s.x0 << ", " << s.y0 << ") -> (" << s.x1 << ", " << s.y1
                       << "), the import does not";
       }
     }
-    if (unresolved) {
-      std::printf("%s: %d cuts of the import and %d of hp2xx unmatched (not yet resolved)\n",
-                  name.c_str(), extra, missing);
-    } else {
-      EXPECT_EQ(extra, 0);
-      EXPECT_EQ(missing, 0);
-    }
+    EXPECT_EQ(extra, 0);
+    EXPECT_EQ(missing, 0);
     EXPECT_FALSE(imported.empty());
   }
 }

@@ -1,9 +1,11 @@
 // The extended plot reader on small plot texts, one per producer of real
 // plot files, each showing what the classic reader makes of it and what the
 // extended one draws; numbers, escapes, labels, encoded polylines, polygons,
-// rectangles and arcs; and the setting that chooses the reader.
+// rectangles, arcs and SC's forms; Esc; and the setting that chooses the
+// reader.
 #include "drawing/hpgl_extended.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -116,9 +118,10 @@ class ExtendedImportTest : public ::testing::Test {
     result = drawing::ImportPlotFile("T:\\IN.PLT", "T:\\OUT", reader);
     return storedRecords();
   }
-  std::vector<StoredRecord> importText(std::string_view text) {
+  // The plot file imported again with the reader the settings choose.
+  std::vector<StoredRecord> importAgain() {
+    std::filesystem::remove(scratch.file("OUT.CWV"));
     result = drawing::ImportPlotFile("T:\\IN.PLT", "T:\\OUT");
-    (void)text;
     return storedRecords();
   }
   std::vector<StoredRecord> storedRecords() const {
@@ -201,7 +204,7 @@ TEST_F(ExtendedImportTest, EachProducersFileDrawsAsAPlotterDrawsIt) {
 
 // --- The reader's details ---
 
-TEST_F(ExtendedImportTest, NumbersEscapesLabelsAndEncodedPolylines) {
+TEST_F(ExtendedImportTest, NumbersEscapesLabelsScalingAndShapes) {
   const ProducerCase cases[] = {
       {"signs, exponents and points without a leading digit",
        "SP1;PA1.5e3,+2E3;PD.5E4,-1e+3;PU;",
@@ -219,6 +222,19 @@ TEST_F(ExtendedImportTest, NumbersEscapesLabelsAndEncodedPolylines) {
       {"DT sets the label terminator; the label may hold a semicolon",
        "SP1;DT*;LBa;PD9,9*PA0,0;PD1000,0;PU;",
        {line(0, 0, 1, 0, 1)}},
+      {"a file that ends inside its last number",
+       "SP1;PU0,0;PD1000,0",
+       {line(0, 0, 1, 0, 1), line(1, 0, 0, 0, 1)}},
+      {"SC isotropic: the smaller scale, centred",
+       "IP0,0,2000,1000;SC0,100,0,100,1;SP1;PU0,0;PD100,100;PU;",
+       {line(0.5f, 0, 1.5f, 1, 1)}},
+      {"SC isotropic at the left and bottom",
+       "IP0,0,2000,1000;SC0,100,0,100,1,0,0;SP1;PU0,0;PD100,100;PU;",
+       {line(0, 0, 1, 1, 1)}},
+      {"SC by factors", "IP1000,0;SC0,10,0,20,2;SP1;PU0,0;PD100,100;PU;", {line(1, 0, 2, 2, 1)}},
+      {"SC without parameters turns scaling off again",
+       "SC0,1,0,1;SC;SP1;PU0,0;PD1000,1000;PU;",
+       {line(0, 0, 1, 1, 1)}},
       {"lower-case mnemonics", "sp1;pa0,0;pd1000,0;pu;", {line(0, 0, 1, 0, 1)}},
       {"PE: a pen-up absolute point, then relative cuts",
        "SP1;PE<=" + encoded(1000) + encoded(1000) + encoded(1000) + encoded(0) + encoded(0) +
@@ -291,17 +307,46 @@ TEST_F(ExtendedImportTest, ContoursHeaderAndBoxesFollowTheImportsRules) {
   EXPECT_NEAR(header.drawnBox.minX, -1.0f, 1e-6);
 }
 
+// Esc stops the extended reader's import at the end of an instruction,
+// also where instructions end at the next mnemonic, and keeps what was
+// written as a complete drawing.
+TEST_F(ExtendedImportTest, EscKeepsWhatWasWrittenAsACompleteDrawing) {
+  std::string hpgl = "SP2";
+  for (int i = 0; i < 40000; ++i) {
+    hpgl += "PU" + std::to_string(i % 5000) + " 100PD" + std::to_string(i % 5000) + " 9000";
+  }
+  const std::vector<StoredRecord> whole = importText(hpgl, HpglReader::Extended);
+  ASSERT_EQ(result.status, drawing::ImportStatus::Finished);
+  testsupport::stopHeadless();
+  ASSERT_TRUE(testsupport::startProgramSession("polls 40\nkey esc\n"));
+  ASSERT_TRUE(dos::mapDrive('T', scratch.path()));
+  const std::vector<StoredRecord> stopped = importText(hpgl, HpglReader::Extended);
+  ASSERT_EQ(result.status, drawing::ImportStatus::Stopped);
+  ASSERT_TRUE(result.drawingLoaded);
+  const std::size_t kept = stopped.size() - 1;
+  ASSERT_GT(kept, 100u);
+  ASSERT_LT(kept, whole.size() - 1);
+  EXPECT_TRUE(std::equal(stopped.begin(), stopped.begin() + static_cast<std::ptrdiff_t>(kept),
+                         whole.begin()));
+  // The first PU writes one record and every instruction after it two (the
+  // point where the pen changes, and the point it goes to): an odd count
+  // is a stop between instructions.
+  EXPECT_EQ(kept % 2, 1u);
+  EXPECT_EQ(stopped.back().point.x, 0.0f);
+  EXPECT_EQ(stopped.back().point.y, 0.0f);
+}
+
 // The setting chooses the reader; Classic, the default, is the reader every
 // other import test runs.
 TEST_F(ExtendedImportTest, TheSettingChoosesTheReader) {
   importText("SP12;PD1000,0;PU;", HpglReader::Classic);
   ASSERT_EQ(settings::hpglReaderOf(settings::record()), HpglReader::Classic);
-  std::vector<Cut> cuts = cutsOf(importText(""));
+  std::vector<Cut> cuts = cutsOf(importAgain());
   ASSERT_EQ(cuts.size(), 1u);
   EXPECT_EQ(cuts[0].pen, 1);
   settings::setHpglReader(settings::record(), HpglReader::Extended);
   EXPECT_EQ(settings::record().reservedWord[settings::HpglReaderByte], 1);
-  cuts = cutsOf(importText(""));
+  cuts = cutsOf(importAgain());
   ASSERT_EQ(cuts.size(), 1u);
   EXPECT_EQ(cuts[0].pen, 8);
 }

@@ -1,7 +1,8 @@
 // The import's read-ahead: the plot file's pieces, and what the reader finds
 // in each, must reach the import exactly as if the reader were called piece
 // by piece in the import's own thread, whether or not a worker thread reads
-// ahead, across the ring of chunks and when the import stops early.
+// ahead, across the ring of chunks and when the import stops early; the
+// same for the extended reader and its arcs.
 #include "drawing/hpgl_read_ahead.h"
 
 #include <algorithm>
@@ -104,6 +105,66 @@ TEST_F(HpglReadAheadTest, HandsOnWhatTheReaderFindsPieceByPiece) {
       EXPECT_EQ(sink.events, readDirectly(text).events);
       plotFile.close();
     }
+  }
+}
+
+// The extended reader's findings, arcs among them, written down as text.
+class RecordingPlotSink final : public drawing::HpglPlotSink {
+ public:
+  void penUp(bool bare) override { plain.penUp(bare); }
+  void penDown(bool bare) override { plain.penDown(bare); }
+  void plotAbsolute() override { plain.plotAbsolute(); }
+  void plotRelative() override { plain.plotRelative(); }
+  void selectPen(uint8_t pen) override { plain.selectPen(pen); }
+  void coordinates(std::span<const drawing::HpglPair> pairs) override { plain.coordinates(pairs); }
+  bool endInstruction() override { return plain.endInstruction(); }
+  void arcTo(double centreX, double centreY, double endX, double endY,
+             bool counterClockwise) override {
+    plain.events.push_back("arc " + std::to_string(centreX) + " " + std::to_string(centreY) + " " +
+                           std::to_string(endX) + " " + std::to_string(endY) +
+                           (counterClockwise ? " ccw" : " cw"));
+  }
+  RecordingSink plain;
+};
+
+TEST_F(HpglReadAheadTest, HandsOnTheExtendedReadersFindingsWithItsArcs) {
+  std::string text = "IN;IP0,0,8128,8128;SC0,10000,0,10000;";
+  for (int i = 0; text.size() < 5 * kChunk; ++i) {
+    text += "SP" + std::to_string(i % 12) + "PA" + std::to_string(i % 9000) + " 500 CI" +
+            std::to_string(100 + i % 700) + ";PD" + std::to_string(i % 9000) + ",900,\r\n" +
+            std::to_string(i % 5000) + ",1.5e3;AA5000,5000," + std::to_string(i % 300 - 150) +
+            "PU;";
+  }
+  for (const HpglReadAhead::Threads threads :
+       {HpglReadAhead::Threads::Worker, HpglReadAhead::Threads::None}) {
+    SCOPED_TRACE(threads == HpglReadAhead::Threads::Worker ? "worker" : "inline");
+    openPlotFile(text);
+    RecordingPlotSink ahead;
+    {
+      HpglReadAhead reading(plotFile, 1e-4, threads);
+      while (true) {
+        const HpglReadAhead::Piece piece = reading.nextPiece();
+        EXPECT_TRUE(reading.handOnPiece(ahead));
+        if (piece.last()) {
+          reading.handOnFinish(ahead);
+          break;
+        }
+      }
+    }
+    plotFile.close();
+    RecordingPlotSink direct;
+    drawing::HpglExtendedReader reader(1e-4);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    for (std::size_t at = 0; at < text.size(); at += kPiece) {
+      reader.feed(
+          std::span<const uint8_t>(bytes + at, std::min<std::size_t>(kPiece, text.size() - at)),
+          direct);
+    }
+    reader.finish(direct);
+    // The text gives arcs, and they come through in their places.
+    EXPECT_TRUE(std::any_of(direct.plain.events.begin(), direct.plain.events.end(),
+                            [](const std::string& e) { return e.starts_with("arc"); }));
+    EXPECT_EQ(ahead.plain.events, direct.plain.events);
   }
 }
 

@@ -659,6 +659,44 @@ TEST_F(CorpusConversionTest, EveryPlotFileConvertsWithinTheTolerance) {
   EXPECT_GT(converted, 10);
 }
 
+// The extended reader writes circles and arcs as arc records and leaves
+// hasArcs clear: the pass copies each one through unchanged, in its place,
+// and the cut before it still ends where it starts.
+TEST_F(CorpusConversionTest, ArcRecordsOfTheExtendedImportArePassedThrough) {
+  for (const std::string name :
+       {"pu_plot_meta_symbols_rot90.plt", "pu_pic2plot_hpgl1.plt", "fig_clipart.plt"}) {
+    SCOPED_TRACE(name);
+    const drawing::ImportResult result =
+        drawing::ImportPlotFile(dos::dosPathOf(std::string(CW_CORPUS) + "/" + name), "T:\\DRAW",
+                                settings::HpglReader::Extended);
+    ASSERT_TRUE(result.drawingLoaded);
+    ASSERT_EQ(app::ReadHeader(), dos::kOk);
+    ASSERT_EQ(drawing::header().hasArcs, 0);
+    const Bytes bytes = drawingBytes();
+    std::vector<ArcRecord> arcs;
+    for (const StoredRecord& r :
+         drawing::decodeRecords(std::span(bytes).subspan(drawing::DrawingHeader::kSize))) {
+      if (r.tag == drawing::ArcTag) arcs.push_back(r.arc);
+    }
+    ASSERT_GT(arcs.size(), 10u);
+    const std::vector<StoredRecord> output = convert();
+    std::size_t next = 0;
+    drawing::Point at;
+    for (const StoredRecord& r : output) {
+      if (r.tag == drawing::ArcTag) {
+        if (next < arcs.size() && r.arc == arcs[next]) {
+          EXPECT_EQ(at, arcs[next].start) << "arc " << next;
+          ++next;
+        }
+        at = r.arc.end;
+      } else {
+        at = edit::pointOf(r.point);
+      }
+    }
+    EXPECT_EQ(next, arcs.size());
+  }
+}
+
 // --- The command ---
 
 class ConvertArcsTest : public ConversionPassTest {

@@ -226,6 +226,33 @@ TEST(SettingsRecord, FieldsLieAtTheirOffsets) {
   EXPECT_EQ(*decoded, expected);
 }
 
+// The import's reader is byte 558, the second of reservedWord: 1 the
+// extended reader, any other value (0 by default) the classic one.
+TEST(SettingsRecord, TheHpglReaderIsByte558) {
+  EXPECT_EQ(settings::hpglReaderOf(settings::DefaultSettingsRecord), settings::HpglReader::Classic);
+  SettingsRecord record;
+  record.reservedWord[settings::NcUnitsByte] = 1;
+  settings::setHpglReader(record, settings::HpglReader::Extended);
+  const auto bytes = settings::encodeSettingsRecord(record);
+  EXPECT_EQ(bytes[557], 1);
+  EXPECT_EQ(bytes[558], 1);
+  struct Case {
+    uint8_t stored;
+    settings::HpglReader reader;
+  };
+  for (const Case c :
+       {Case{0, settings::HpglReader::Classic}, Case{1, settings::HpglReader::Extended},
+        Case{2, settings::HpglReader::Classic}, Case{255, settings::HpglReader::Classic}}) {
+    SCOPED_TRACE(static_cast<int>(c.stored));
+    Bytes data(bytes.begin(), bytes.end());
+    data[558] = c.stored;
+    const auto decoded = settings::decodeSettingsRecord(data);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(settings::hpglReaderOf(*decoded), c.reader);
+    EXPECT_EQ(decoded->reservedWord[settings::NcUnitsByte], 1);
+  }
+}
+
 TEST(SettingsRecord, ReadAndWrittenBackIsByteIdentical) {
   struct Case {
     std::string_view name;
