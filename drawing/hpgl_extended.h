@@ -121,7 +121,6 @@ class HpglExtendedReader {
   Phase phase_ = Phase::Idle;
   uint8_t first_ = 0;
   uint16_t mnemonic_ = 0;
-  bool stopAsked_ = false;
 
   // The number being read.
   bool inNumber_ = false;
@@ -146,7 +145,6 @@ class HpglExtendedReader {
   uint8_t labelTerminator_ = 3;
   uint8_t pclParameterised_ = 0;
   int64_t pclValue_ = 0;
-  bool pclValueNegative_ = false;
   int64_t pclDataLeft_ = 0;
 
   // PE.

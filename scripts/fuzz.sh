@@ -11,7 +11,8 @@
 #   scripts/fuzz.sh --time S        S seconds per target, a random seed
 #                                   (the long run; its corpus is kept in
 #                                   build/fuzz/corpus/TARGET for the next)
-#   scripts/fuzz.sh ... TARGET...   only these (plot_reader, drawing_file,
+#   scripts/fuzz.sh ... TARGET...   only these (plot_reader,
+#                                   plot_reader_extended, drawing_file,
 #                                   drawing_text, configuration, post_config)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -31,6 +32,7 @@ done
 # Runs per target in the short run: each takes well under a minute.
 declare -A short_runs=(
   [plot_reader]=3000
+  [plot_reader_extended]=3000
   [drawing_file]=1500
   [drawing_text]=30000
   [configuration]=400
@@ -39,12 +41,14 @@ declare -A short_runs=(
 # Where each target's seeds are.
 declare -A seeds=(
   [plot_reader]="tests/data/corpus tests/data/malformed tests/data/fuzz/plot_reader"
+  [plot_reader_extended]="tests/data/corpus tests/data/malformed tests/data/fuzz/plot_reader"
   [drawing_file]="tests/data/fuzz/drawing"
   [drawing_text]="tests/data/fuzz/drawing_text"
   [configuration]="tests/data/fuzz/configuration"
   [post_config]="tests/data/fuzz/post_config"
 )
-[ ${#targets[@]} -eq 0 ] && targets=(plot_reader drawing_file drawing_text configuration post_config)
+[ ${#targets[@]} -eq 0 ] && targets=(plot_reader plot_reader_extended drawing_file drawing_text
+  configuration post_config)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)"
