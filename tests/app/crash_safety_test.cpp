@@ -67,6 +67,23 @@ Bytes testDrawing(int contours = kContours) {
   return testsupport::drawingFileBytes(header, testsupport::recordBytes(records));
 }
 
+// A plot file of 10^5 segments: contours of 50 pen-down points on a
+// zigzag, in pens 1 to 3.
+std::string testPlot() {
+  std::string plot = "IN;";
+  for (int c = 0; c < kContours; ++c) {
+    const int x = (c % 50) * 4000, y = (c / 50) * 4000;
+    plot += "SP" + std::to_string(1 + c % 3) + ";PU" + std::to_string(x) + "," + std::to_string(y) +
+            ";PD";
+    for (int i = 1; i <= kPointsPerContour + 1; ++i) {
+      plot +=
+          (i > 1 ? "," : "") + std::to_string(x + i * 60) + "," + std::to_string(y + (i % 2) * 500);
+    }
+    plot += ";\n";
+  }
+  return plot + "PU;SP0;";
+}
+
 Bytes readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -163,8 +180,10 @@ class CrashSafetyTest : public ::testing::TestWithParam<Command> {
   void SetUp() override {
     fs::create_directory(folder_.file("TEMP"));
     writeFile(folder_.file("D.CWV"), testDrawing());
-    // The drawing Merge takes in.
+    // The drawing Merge takes in, and a plot file to import.
     writeFile(folder_.file("E.CWV"), testDrawing(40));
+    const std::string plot = testPlot();
+    writeFile(folder_.file("P.PLT"), Bytes(plot.begin(), plot.end()));
     // A first start writes CWV.CFG, so that the runs below all begin alike.
     ASSERT_EQ(runProgram(folder_.path(), "", {}).exitCode, 0);
     snapshot_ = {readFile(folder_.file("D.CWV")), readFile(folder_.file("CWV.CFG"))};
@@ -179,7 +198,8 @@ class CrashSafetyTest : public ::testing::TestWithParam<Command> {
     fs::create_directory(folder_.file("TEMP"));
     for (const auto& entry : fs::directory_iterator(folder_.path())) {
       const std::string name = entry.path().filename().string();
-      if (name != "D.CWV" && name != "E.CWV" && name != "CWV.CFG" && name != "TEMP") {
+      if (name != "D.CWV" && name != "E.CWV" && name != "P.PLT" && name != "CWV.CFG" &&
+          name != "TEMP") {
         fs::remove_all(entry.path());
       }
     }
@@ -259,6 +279,9 @@ const Command kCommands[] = {
     {"GroupMirrorRotate", {kGroupOfColour1 + "key T\nkey M\nkey V\nkey Enter\n"}, "D.CWV"},
     {"MergeUndone", {"key F\nkey M\ntype E\nkey Enter\n", kUndo}, "D.CWV"},
     {"SaveChangesAsDefaults", {"key D\nkey M\nkey S\n"}, "CWV.CFG"},
+    // A new drawing: there is none before, and a kill must not leave one
+    // that is not whole.
+    {"ImportAPlotFile", {"key F\nkey I\ntype P\nkey Enter\n"}, "P.CWV"},
 };
 
 // The same commands on a disk that fills: no file may grow beyond a limit
