@@ -95,6 +95,21 @@ void writeFile(const std::string& path, const Bytes& bytes) {
             static_cast<std::streamsize>(bytes.size()));
 }
 
+// A header and then nothing but complete records, as many as it counts.
+bool isWholeDrawing(const Bytes& bytes) {
+  const auto header = drawing::decodeHeader(bytes);
+  if (!header) return false;
+  size_t at = drawing::DrawingHeader::kSize;
+  int64_t records = 0;
+  while (at < bytes.size()) {
+    const size_t body = drawing::bodySize(bytes[at]);
+    if (body == 0 || at + 1 + body > bytes.size()) return false;
+    at += 1 + body;
+    ++records;
+  }
+  return records == header->recordCount;
+}
+
 // How a run of the program ended.
 struct RunEnd {
   bool killed = false;  // by SIGKILL
@@ -105,8 +120,11 @@ struct RunEnd {
 // named on its command line and these environment variables added.
 // With `fileSizeLimit`, no file may grow beyond that many bytes: a write
 // past it fails as on a full disk (RLIMIT_FSIZE, its signal ignored).
+// `freeBytes`, when not negative, is what the program is told drive C:
+// (the folder's) has free.
 RunEnd runProgram(const std::string& folder, const std::string& script,
-                  const std::vector<std::string>& environment, rlim_t fileSizeLimit = 0) {
+                  const std::vector<std::string>& environment, rlim_t fileSizeLimit = 0,
+                  int64_t freeBytes = -1) {
   writeFile(folder + "/SCRIPT.TXT", Bytes(script.begin(), script.end()));
   const pid_t child = fork();
   if (child == 0) {
@@ -123,8 +141,14 @@ RunEnd runProgram(const std::string& folder, const std::string& script,
       const rlimit limit{fileSizeLimit, fileSizeLimit};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(122);
     }
-    execl(CW_PROGRAM, CW_PROGRAM, "D.CWV", "--headless", "--script", "SCRIPT.TXT",
-          static_cast<char*>(nullptr));
+    const std::string diskFree = "C=" + std::to_string(freeBytes);
+    if (freeBytes >= 0) {
+      execl(CW_PROGRAM, CW_PROGRAM, "D.CWV", "--headless", "--script", "SCRIPT.TXT", "--disk-free",
+            diskFree.c_str(), static_cast<char*>(nullptr));
+    } else {
+      execl(CW_PROGRAM, CW_PROGRAM, "D.CWV", "--headless", "--script", "SCRIPT.TXT",
+            static_cast<char*>(nullptr));
+    }
     _exit(121);
   }
   int status = 0;
@@ -315,6 +339,21 @@ TEST_P(CrashSafetyTest, AFullDiskAtAnyPointLeavesTheOldFileOrTheNewOne) {
       EXPECT_FALSE(entry.path().filename().string().starts_with("~NEW"))
           << entry.path().filename() << " left beside the drawing";
     }
+  }
+  // The free space the platform reports, too small for the undo copy, for
+  // the drawing's copy beside it, or for Leave original's doubled drawing.
+  for (const int64_t freeBytes :
+       {int64_t{0}, static_cast<int64_t>(largest / 2), static_cast<int64_t>(largest * 3 / 2)}) {
+    SCOPED_TRACE(std::to_string(freeBytes) + " bytes free");
+    restore();
+    EXPECT_EQ(runProgram(folder_.path(), script, {}, 0, freeBytes).exitCode, 0);
+    const Bytes left = readFile(file);
+    // A move whose copy has no room is made without it, as a move of the
+    // header alone: that drawing is none of the others, but whole.
+    EXPECT_TRUE(std::find(states.begin(), states.end(), left) != states.end() ||
+                (left.size() > 0 && isWholeDrawing(left)))
+        << command.name << ": " << command.file << " is neither one of the files the commands "
+        << "leave nor a whole drawing";
   }
 }
 
