@@ -34,6 +34,8 @@ constexpr int kBarEndFromRight = 3;
 constexpr int kBarTop = 2;
 constexpr int kBarBottom = 10;
 constexpr int kBarLengthPx = 40;
+// The counter's first digit, twelve 8-pixel characters into its text.
+constexpr int kFirstDigitFromText = 12 * 8;
 // The first update of a pass (done below 1000) clears the box first; later
 // ones only lengthen the bar.
 constexpr int32_t kProgressClearBelow = 1000;
@@ -423,6 +425,11 @@ void ShowEntityCount(int32_t count) {
     const WholeScreen screen;
     const int x = gfx::maxX() - kCornerTextFromRight;
     clearCounterBox();
+    // The box starts at the second of the six digits; the first one's cell,
+    // on the corner's black, is cleared too, or a count below 100000 after
+    // a larger one would still show the larger one's first digit.
+    gfx::setFillStyle(gfx::FillStyle::Solid, gfx::BLACK);
+    gfx::bar(x + kFirstDigitFromText, kCounterY, gfx::maxX() - kBarFromRight - 1, kBarBottom);
     gfx::setColour(gfx::WHITE);
     gfx::outTextXY(x, kCounterY, "   entities:");
     gfx::setColour(gfx::LIGHTCYAN);

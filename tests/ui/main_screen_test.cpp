@@ -122,17 +122,15 @@ TEST_F(MainScreenTest, EntityCounterIsRightAlignedInSixDigits) {
   EXPECT_TRUE(textShown(x, 3, "   entities:", gfx::WHITE));
 }
 
-// The box that is cleared starts at the second of the six digits, so the
-// first digit of a six-digit count stays until the frame is drawn again.
-// Kept as laid out: counts of 100000 records and more are rare, and the
-// counter's place is shared with the progress bar, which the box fits.
-TEST_F(MainScreenTest, FirstOfSixDigitsIsNotCleared) {
+// The first of six digits lies left of the box the progress bar shares:
+// a smaller count after a six-digit one must not keep that digit in front.
+TEST_F(MainScreenTest, ASmallerCountAfterSixDigitsShowsNoDigitOfTheOld) {
   const int x = gfx::maxX() - 149;
   ui::ShowEntityCount(923456);
   ui::ShowEntityCount(7);
-  EXPECT_TRUE(textShown(x + 12 * 8, 3, "9", gfx::LIGHTCYAN));
   EXPECT_TRUE(textShown(x + 17 * 8, 3, "7", gfx::LIGHTCYAN));
-  EXPECT_FALSE(anyPixel(x + 13 * 8, 3, x + 17 * 8 - 1, 10, gfx::LIGHTCYAN));
+  EXPECT_FALSE(anyPixel(x + 12 * 8, 3, x + 17 * 8 - 1, 10, gfx::LIGHTCYAN));
+  EXPECT_TRUE(textShown(x, 3, "   entities:", gfx::WHITE));
 }
 
 TEST_F(MainScreenTest, StatusCornerLeavesTheCallersViewportPositionAndColour) {
