@@ -15,7 +15,7 @@ packages=(
   clang libclang-rt-14-dev           # the fuzz targets (libFuzzer)
   hp2xx                              # the plotter emulator the extended import is compared with
   desktop-file-utils                 # desktop-file-validate, for the desktop entry's test
-  man-db dpkg-dev                    # man -l and dpkg-shlibdeps, for the manual page and the package
+  man-db dpkg-dev file               # man -l, dpkg-shlibdeps and file, for the manual page and the package
 )
 
 missing=()
