@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace drawing {
 namespace {
@@ -19,6 +20,14 @@ constexpr uint64_t kDigitLimit = 100000000000000000ULL;  // 1e17
 // Chords of a shape without arc form: no coarser than this, no finer.
 constexpr double kLargestChordDegrees = 45.0;
 constexpr double kSmallestChordDegrees = 0.5;
+
+// A parameter taken as a whole number (cut towards zero); none when it is
+// beyond an int or not a number, which no cast can take: the instruction
+// is then passed over, as a plotter refuses a parameter out of range.
+std::optional<int> wholeParameter(double value) {
+  if (!(value > -2147483649.0 && value < 2147483648.0)) return std::nullopt;
+  return static_cast<int>(value);
+}
 
 constexpr uint16_t mnemonic(char a, char b) {
   return static_cast<uint16_t>((static_cast<uint8_t>(a) << 8) | static_cast<uint8_t>(b));
@@ -552,8 +561,9 @@ void HpglExtendedReader::executeInstruction(HpglPlotSink& sink) {
       updateTransform();
       break;
     case mnemonic('R', 'O'): {
-      const int degrees = n == 0 ? 0 : static_cast<int>(std::lround(p[0]));
-      rotation_ = ((degrees % 360) + 360) % 360 / 90 * 90;
+      const std::optional<int> degrees = n == 0 ? 0 : wholeParameter(std::round(p[0]));
+      if (!degrees) break;
+      rotation_ = ((*degrees % 360) + 360) % 360 / 90 * 90;
       break;
     }
     case mnemonic('A', 'A'):
@@ -586,7 +596,9 @@ void HpglExtendedReader::executeInstruction(HpglPlotSink& sink) {
       if (n >= 3) wedge(p[0], p[1], p[2], sink);
       break;
     case mnemonic('P', 'M'): {
-      const int mode = n == 0 ? 0 : static_cast<int>(p[0]);
+      const std::optional<int> given = n == 0 ? 0 : wholeParameter(p[0]);
+      if (!given) break;
+      const int mode = *given;
       if (mode == 0) {
         polygonMode_ = true;
         polygonDrawn_ = false;
@@ -636,7 +648,7 @@ void HpglExtendedReader::updateTransform() {
   user_ = Scaling{};
   if (scaling_) {
     const double xmin = scale_[0], ymin = scale_[2];
-    const int type = scaleCount_ >= 5 ? static_cast<int>(scale_[4]) : 0;
+    const int type = scaleCount_ >= 5 ? wholeParameter(scale_[4]).value_or(0) : 0;
     const double width = p2x_ - p1x_, height = p2y_ - p1y_;
     double a = 1, d = 1, e = 0, f = 0;
     if (type == 2) {
@@ -767,7 +779,7 @@ void HpglExtendedReader::arcAbout(double ucx, double ucy, double sweepDegrees, H
   toUser(posX_, posY_, sx, sy);
   const double radius = std::hypot(sx - ucx, sy - ucy);
   const double sweep = std::clamp(sweepDegrees, -360.0, 360.0);
-  if (radius == 0.0 || sweep == 0.0 || !std::isfinite(radius)) return;
+  if (radius == 0.0 || sweep == 0.0 || !std::isfinite(sweep) || !std::isfinite(radius)) return;
   const double startAngle = std::atan2(sy - ucy, sx - ucx);
   const bool whole = std::fabs(sweep) >= 360.0;
   const auto userPointAt = [&](double degrees, double& px, double& py) {

@@ -236,6 +236,9 @@ TEST_F(ExtendedImportTest, NumbersEscapesLabelsScalingAndShapes) {
        "SC0,1,0,1;SC;SP1;PU0,0;PD1000,1000;PU;",
        {line(0, 0, 1, 1, 1)}},
       {"lower-case mnemonics", "sp1;pa0,0;pd1000,0;pu;", {line(0, 0, 1, 0, 1)}},
+      {"PM, RO and SC's type beyond any whole number are passed over",
+       "SP1;PA0,0;PM1e32;RO-4e10;SC0,1,0,1,1e33;SC;PD1000,0;PU;",
+       {line(0, 0, 1, 0, 1)}},
       {"PE: a pen-up absolute point, then relative cuts",
        "SP1;PE<=" + encoded(1000) + encoded(1000) + encoded(1000) + encoded(0) + encoded(0) +
            encoded(-500) + ";PU;",
