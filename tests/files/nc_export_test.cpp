@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "app/drawing_tool.h"
 #include "drawing/format.h"
@@ -100,6 +103,22 @@ std::string rs274Binary() {
   return {};
 }
 
+// Holds the lock that lets one rs274 run at a time on this machine.
+class Rs274Turn {
+ public:
+  Rs274Turn() : descriptor_(open("/tmp/cutweaver-rs274.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+    if (descriptor_ >= 0) flock(descriptor_, LOCK_EX);
+  }
+  ~Rs274Turn() {
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+  Rs274Turn(const Rs274Turn&) = delete;
+  Rs274Turn& operator=(const Rs274Turn&) = delete;
+
+ private:
+  int descriptor_;
+};
+
 // A canonical call of rs274's output: its name and numeric arguments.
 struct Call {
   std::string name;
@@ -153,6 +172,10 @@ class NcExportTest : public ::testing::Test {
     std::ofstream(folder_.file("TOOL.TBL")) << "T1 P1 D0.125 Z0\n";
     std::ofstream(folder_.file("RS.INI")) << "[RS274NGC]\nCENTER_ARC_RADIUS_TOLERANCE_MM = 0.001\n"
                                              "CENTER_ARC_RADIUS_TOLERANCE_INCH = 0.0001\n";
+    // rs274 keeps its state in shared memory, which two of its runs at
+    // once corrupt (one dies with SIGBUS): the tests, run in parallel,
+    // take turns at it.
+    const Rs274Turn turn;
     const std::string command = rs274 + " -g -t " + folder_.file("TOOL.TBL") + " -i " +
                                 folder_.file("RS.INI") + " " + folder_.file(name) + " " +
                                 folder_.file("CALLS.TXT") + " 2>" + folder_.file("ERR.TXT") +
