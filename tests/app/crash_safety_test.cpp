@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "drawing/format.h"
+#include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
 
@@ -82,6 +83,16 @@ std::string testPlot() {
     plot += ";\n";
   }
   return plot + "PU;SP0;";
+}
+
+// A post configuration: its identification and the drawing's NCI block.
+Bytes postConfiguration() {
+  const std::string_view id = "Cutweaver Post config file Version 2.0 Beta Demo";
+  Bytes bytes{static_cast<uint8_t>(id.size())};
+  bytes.insert(bytes.end(), id.begin(), id.end());
+  const auto block = settings::encodeNciParameters(drawing::DefaultHeader.nciBlock);
+  bytes.insert(bytes.end(), block.begin(), block.end());
+  return bytes;
 }
 
 Bytes readFile(const std::string& path) {
@@ -208,6 +219,10 @@ class CrashSafetyTest : public ::testing::TestWithParam<Command> {
     writeFile(folder_.file("E.CWV"), testDrawing(40));
     const std::string plot = testPlot();
     writeFile(folder_.file("P.PLT"), Bytes(plot.begin(), plot.end()));
+    // A post program and its configuration, which the Default menu's Post
+    // rewrites.
+    writeFile(folder_.file("X.PST"), {});
+    writeFile(folder_.file("X.CWP"), postConfiguration());
     // A first start writes CWV.CFG, so that the runs below all begin alike.
     ASSERT_EQ(runProgram(folder_.path(), "", {}).exitCode, 0);
     snapshot_ = {readFile(folder_.file("D.CWV")), readFile(folder_.file("CWV.CFG"))};
@@ -218,12 +233,13 @@ class CrashSafetyTest : public ::testing::TestWithParam<Command> {
   void restore() const {
     writeFile(folder_.file("D.CWV"), snapshot_[0]);
     writeFile(folder_.file("CWV.CFG"), snapshot_[1]);
+    writeFile(folder_.file("X.CWP"), postConfiguration());
     fs::remove_all(folder_.file("TEMP"));
     fs::create_directory(folder_.file("TEMP"));
     for (const auto& entry : fs::directory_iterator(folder_.path())) {
       const std::string name = entry.path().filename().string();
-      if (name != "D.CWV" && name != "E.CWV" && name != "P.PLT" && name != "CWV.CFG" &&
-          name != "TEMP") {
+      if (name != "D.CWV" && name != "E.CWV" && name != "P.PLT" && name != "X.PST" &&
+          name != "X.CWP" && name != "CWV.CFG" && name != "TEMP") {
         fs::remove_all(entry.path());
       }
     }
@@ -270,6 +286,8 @@ TEST_P(CrashSafetyTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOne) {
 
 const std::string kArcs = "key F4\nkey Enter\nkey y\n";
 const std::string kUndo = "key U\n";
+// Close open contours and Collapse end in the Modify menu.
+const std::string kUndoFromModify = "key Esc\nkey U\n";
 // The Translate submenu of the Transform menu, and a group of colour 1
 // picked in the Transform menu, which then stays open.
 const std::string kTranslate = "key T\nkey T\n";
@@ -279,13 +297,18 @@ const Command kCommands[] = {
     {"ArcConversionUndone", {kArcs, kUndo}, "D.CWV"},
     {"JaggieCleanUp", {kArcs, kArcs}, "D.CWV"},
     {"DeleteAColourUndone", {"key F5\nclick 89 57\n", kUndo}, "D.CWV"},
-    {"ReassignAll", {"key M\nkey R\nclick 90 49\ntype 4\nkey Enter\n"}, "D.CWV"},
-    {"CloseOpenContours", {"key M\nkey C\nkey L\nkey Enter\nkey y\n"}, "D.CWV"},
-    {"CloseBetweenContours",
-     {"key M\nkey C\nkey B\nkey Enter\nclick 90 49\nkey Esc\nkey y\n"},
+    {"ReassignAllUndone", {"key M\nkey R\nclick 90 49\ntype 4\nkey Enter\n", kUndo}, "D.CWV"},
+    {"CloseOpenContoursUndone",
+     {"key M\nkey C\nkey L\nkey Enter\nkey y\n", kUndoFromModify},
      "D.CWV"},
-    {"CollapseSmallContours", {"key M\nkey C\nkey C\nkey Enter\nkey y\n"}, "D.CWV"},
-    {"CleanMoveLines", {"key M\nkey C\nkey M\n"}, "D.CWV"},
+    {"CloseBetweenContoursUndone",
+     {"key M\nkey C\nkey B\nkey Enter\nclick 90 49\nkey Esc\nkey y\n", kUndo},
+     "D.CWV"},
+    {"CollapseSmallContoursUndone",
+     {"key M\nkey C\nkey C\nkey Enter\nkey y\n", kUndoFromModify},
+     "D.CWV"},
+    {"CleanMoveLinesUndone", {"key M\nkey C\nkey M\n", kUndo}, "D.CWV"},
+    {"JaggieCleanUpUndone", {kArcs, kArcs, kUndo}, "D.CWV"},
     {"ScaleUndone", {"key T\nkey S\ntype 200,200\nkey Enter\n", kUndo}, "D.CWV"},
     {"MoveLeavingTheOriginalUndone",
      {kTranslate + "key L\nkey R\ntype 1,1\nkey Enter\n", kUndo},
@@ -300,9 +323,14 @@ const Command kCommands[] = {
     {"GroupAbsoluteMoveLeavingTheOriginal",
      {kGroupOfColour1 + "key T\nkey L\nkey A\ntype 5,5\nkey Enter\n"},
      "D.CWV"},
-    {"GroupMirrorRotate", {kGroupOfColour1 + "key T\nkey M\nkey V\nkey Enter\n"}, "D.CWV"},
+    {"GroupMirrorRotateUndone",
+     {kGroupOfColour1 + "key T\nkey M\nkey V\nkey Enter\n", kUndo},
+     "D.CWV"},
     {"MergeUndone", {"key F\nkey M\ntype E\nkey Enter\n", kUndo}, "D.CWV"},
     {"SaveChangesAsDefaults", {"key D\nkey M\nkey S\n"}, "CWV.CFG"},
+    {"PostConfiguration",
+     {"key D\nkey P\ntype X\nkey Enter\nkey S\ntype 200\nkey Enter\nkey Enter\n"},
+     "X.CWP"},
     // A new drawing: there is none before, and a kill must not leave one
     // that is not whole.
     {"ImportAPlotFile", {"key F\nkey I\ntype P\nkey Enter\n"}, "P.CWV"},
