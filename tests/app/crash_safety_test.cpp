@@ -29,6 +29,7 @@
 #include "settings/config.h"
 #include "support/headless_session.h"
 #include "support/program_session.h"
+#include "support/record_tally.h"
 
 namespace {
 
@@ -109,16 +110,8 @@ void writeFile(const std::string& path, const Bytes& bytes) {
 // A header and then nothing but complete records, as many as it counts.
 bool isWholeDrawing(const Bytes& bytes) {
   const auto header = drawing::decodeHeader(bytes);
-  if (!header) return false;
-  size_t at = drawing::DrawingHeader::kSize;
-  int64_t records = 0;
-  while (at < bytes.size()) {
-    const size_t body = drawing::bodySize(bytes[at]);
-    if (body == 0 || at + 1 + body > bytes.size()) return false;
-    at += 1 + body;
-    ++records;
-  }
-  return records == header->recordCount;
+  const testsupport::RecordTally tally = testsupport::tallyRecords(bytes);
+  return header && tally.whole && tally.points + tally.arcs == header->recordCount;
 }
 
 // How a run of the program ended.

@@ -23,6 +23,7 @@
 #include "platform/headless/headless.h"
 #include "support/file_size_limit.h"
 #include "support/headless_session.h"
+#include "support/record_tally.h"
 #include "support/screen_pixels.h"
 #include "support/screen_text.h"
 #include "transform/mirror_rotate.h"
@@ -119,25 +120,12 @@ std::string linesOf(const std::vector<StoredRecord>& records) {
 void expectWhole(const Bytes& bytes) {
   const std::optional<drawing::DrawingHeader> header = drawing::decodeHeader(bytes);
   ASSERT_TRUE(header.has_value());
-  int32_t points = 0, arcs = 0;
-  std::size_t size = 0;
-  drawing::ExtentsBox full = drawing::EmptyBox1e35, drawn = drawing::EmptyBox1e35;
-  for (const StoredRecord& r : recordsOf(bytes)) {
-    if (r.tag == drawing::ArcTag) {
-      ++arcs;
-      size += 1 + drawing::ArcRecord::kSize;
-      drawing::addArcToBoxes(full, drawn, r.arc);
-    } else {
-      ++points;
-      size += 1 + drawing::PointRecord::kSize;
-      drawing::addPointToBoxes(full, drawn, r.point.x, r.point.y, r.point.pen);
-    }
-  }
-  EXPECT_EQ(size, bytes.size() - drawing::DrawingHeader::kSize);
-  EXPECT_EQ(header->pointCount, points);
-  EXPECT_EQ(header->arcCount, arcs);
-  EXPECT_EQ(header->recordCount, points + arcs);
-  EXPECT_EQ(header->drawnBox, drawn);
+  const testsupport::RecordTally tally = testsupport::tallyRecords(bytes);
+  EXPECT_TRUE(tally.whole);
+  EXPECT_EQ(header->pointCount, tally.points);
+  EXPECT_EQ(header->arcCount, tally.arcs);
+  EXPECT_EQ(header->recordCount, tally.points + tally.arcs);
+  EXPECT_EQ(header->drawnBox, tally.drawnBox);
   EXPECT_EQ(header->scaleX, 1.0f);
   EXPECT_EQ(header->scaleY, 1.0f);
   EXPECT_EQ(header->offsetX, 0.0f);

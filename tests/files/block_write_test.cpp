@@ -21,6 +21,7 @@
 #include "files/file_menu.h"
 #include "settings/config.h"
 #include "support/file_size_limit.h"
+#include "support/record_tally.h"
 #include "ui/input.h"
 #include "ui/popup.h"
 
@@ -95,23 +96,12 @@ class BlockWriteTest : public EditSession {
     const Bytes bytes = fileBytes(hostFile("BLOCK.CWV"));
     ASSERT_GE(bytes.size(), drawing::DrawingHeader::kSize);
     const drawing::DrawingHeader header = *drawing::decodeHeader(bytes);
-    const std::vector<drawing::StoredRecord> records = drawing::decodeRecords(
-        std::span<const uint8_t>(bytes).subspan(drawing::DrawingHeader::kSize));
-    int32_t arcs = 0;
-    drawing::ExtentsBox drawn = drawing::EmptyBox1e35;
-    drawing::ExtentsBox ignored = drawing::EmptyBox1e35;
-    for (const drawing::StoredRecord& r : records) {
-      if (r.tag == drawing::ArcTag) {
-        ++arcs;
-        drawing::addArcToBoxes(ignored, drawn, r.arc);
-      } else {
-        drawing::addPointToBoxes(ignored, drawn, r.point.x, r.point.y, r.point.pen);
-      }
-    }
-    EXPECT_EQ(header.recordCount, static_cast<int32_t>(records.size()));
-    EXPECT_EQ(header.arcCount, arcs);
+    const testsupport::RecordTally tally = testsupport::tallyRecords(bytes);
+    EXPECT_TRUE(tally.whole);
+    EXPECT_EQ(header.recordCount, tally.points + tally.arcs);
+    EXPECT_EQ(header.arcCount, tally.arcs);
     EXPECT_EQ(header.pointCount + header.arcCount, header.recordCount);
-    EXPECT_EQ(header.drawnBox, drawn);
+    EXPECT_EQ(header.drawnBox, tally.drawnBox);
     drawing::DrawingHeader expected = header;
     drawing::rebuildFullBox(expected);
     EXPECT_EQ(header.fullBox, expected.fullBox);
