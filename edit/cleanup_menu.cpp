@@ -134,12 +134,7 @@ void showText(int x, int y, std::string_view text, int colour) {
 // A key, or a release turned into the key of the line it fell on.
 void readDialogKey(const DialogPlace& place, uint8_t firstKey, uint8_t secondKey) {
   ui::KeyRecord& key = ui::currentKey();
-  key.code = ui::KEY_NONE;
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) {
-    ui::ReadCommandKey();
-    return;
-  }
+  if (ui::ReadKeyOrRelease()) return;
   const int left = place.left, right = place.right, top = place.top;
   if (ui::ClickIn(left, top, right, top + kFirstRowBottom, firstKey) ||
       ui::ClickIn(left, top + kFirstRowBottom, right, top + kSecondRowBottom, secondKey) ||
@@ -190,12 +185,9 @@ bool acceptTolerancesAnyway() {
   ui::MouseShow();
   ui::KeyRecord& key = ui::currentKey();
   do {
-    key.code = ui::KEY_NONE;
-    ui::WaitForKeyOrClick();
-    if (ui::KeyWaiting()) {
-      ui::ReadCommandKey();
-    } else if (!ui::ClickIn(kYesWord.x1, kYesWord.y1, kYesWord.x2, kYesWord.y2, 'Y') &&
-               !ui::ClickIn(kNoWord.x1, kNoWord.y1, kNoWord.x2, kNoWord.y2, 'N')) {
+    if (!ui::ReadKeyOrRelease() &&
+        !ui::ClickIn(kYesWord.x1, kYesWord.y1, kYesWord.x2, kYesWord.y2, 'Y') &&
+        !ui::ClickIn(kNoWord.x1, kNoWord.y1, kNoWord.x2, kNoWord.y2, 'N')) {
       ui::releaseX() = -1;
       ui::releaseY() = -1;
     }

@@ -100,13 +100,7 @@ void showChosen(const Row& chosen, const std::string& text) {
 // row, the Other: row with the file text under it, the ENTER line; any
 // other release is Esc.
 void readCommand() {
-  ui::KeyRecord& key = ui::currentKey();
-  key.code = ui::KEY_NONE;
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) {
-    ui::ReadCommandKey();
-    return;
-  }
+  if (ui::ReadKeyOrRelease()) return;
   if (ui::ClickIn(kLeft, 135, kRight, 147, 'I')) return;
   if (ui::ClickIn(kLeft, 148, kRight, 158, 'N')) return;
   if (ui::ClickIn(kLeft, 158, kRight, 178, 'O')) return;

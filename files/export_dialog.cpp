@@ -163,11 +163,7 @@ void choiceFromRelease() {
 
 // A key, or a release turned into a row's key.
 void readChoice() {
-  ui::currentKey().code = ui::KEY_NONE;
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) {
-    ui::ReadCommandKey();
-  } else {
+  if (!ui::ReadKeyOrRelease()) {
     choiceFromRelease();
   }
 }

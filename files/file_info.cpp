@@ -48,13 +48,7 @@ void drawKinds() {
 // A key, or a release turned into a kind's key; a release outside the
 // column of the kinds is Esc.
 void readKind() {
-  ui::KeyRecord& key = ui::currentKey();
-  key.code = ui::KEY_NONE;
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) {
-    ui::ReadCommandKey();
-    return;
-  }
+  if (ui::ReadKeyOrRelease()) return;
   if (!ui::ClickIn(kMenuLeft, kMenuTop, kClickRight, kMenuBottom, ui::KEY_NONE)) {
     ui::ClickIn(0, 0, gfx::maxX(), gfx::maxY(), ui::KEY_ESC);
     return;
@@ -199,9 +193,7 @@ void ShowFileInfo(const std::string& fullName, SelectorKind kind) {
   ui::MouseShow();
   // The key read, or the release left for the selector to take as its next
   // pick.
-  ui::currentKey().code = ui::KEY_NONE;
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) ui::ReadCommandKey();
+  ui::ReadKeyOrRelease();
   ui::ClosePopup();
 }
 

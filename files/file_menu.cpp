@@ -417,11 +417,7 @@ bool exitAnyway() {
   gfx::outTextXY(5, 33, "           Y        N");
   ui::MouseShow();
   ui::KeyRecord& key = ui::currentKey();
-  key.code = ui::KEY_NONE;
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) {
-    ui::ReadCommandKey();
-  } else {
+  if (!ui::ReadKeyOrRelease()) {
     ui::ClickIn(x, y, kYesAreaRight, y + kQuestionHeight, 'Y');
   }
   ui::ClosePopup();

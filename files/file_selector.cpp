@@ -408,11 +408,7 @@ void AskOverwrite() {
   ui::DrawButton(3, 13, "                     No", 22);
   ui::KeyRecord& key = ui::currentKey();
   do {
-    key.code = ui::KEY_NONE;
-    ui::WaitForKeyOrClick();
-    if (ui::KeyWaiting()) {
-      ui::ReadCommandKey();
-    } else if (!ui::ClickIn(kAskNoLeft, kAskTop, kAskRight, kAskBottom, 'N')) {
+    if (!ui::ReadKeyOrRelease() && !ui::ClickIn(kAskNoLeft, kAskTop, kAskRight, kAskBottom, 'N')) {
       ui::ClickIn(kAskLeft, kAskTop, kAskNoLeft - 1, kAskBottom, 'Y');
     }
   } while (key.code != 'Y' && key.code != 'N' && key.code != ui::KEY_ESC);

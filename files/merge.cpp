@@ -113,12 +113,9 @@ bool takeMergedValues(int colour, const settings::NciParameters& current,
   ui::MouseShow();
 
   ui::KeyRecord& key = ui::currentKey();
-  key.code = ui::KEY_NONE;
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) {
-    ui::ReadCommandKey();
-  } else if (!ui::ClickIn(kQuestionLeft, kQuestionTop, kNoFromX - 1, kQuestionBottom, 'Y') &&
-             !ui::ClickIn(kNoFromX, kQuestionTop, kQuestionRight, kQuestionBottom, 'N')) {
+  if (!ui::ReadKeyOrRelease() &&
+      !ui::ClickIn(kQuestionLeft, kQuestionTop, kNoFromX - 1, kQuestionBottom, 'Y') &&
+      !ui::ClickIn(kNoFromX, kQuestionTop, kQuestionRight, kQuestionBottom, 'N')) {
     ui::ClickIn(0, 0, gfx::maxX(), gfx::maxY(), ui::KEY_ESC);
   }
   ui::ClosePopup();

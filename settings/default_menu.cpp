@@ -294,13 +294,7 @@ void choosePostFile() {
 // A key, or a release turned into an item's key: outside the popup it
 // counts as Esc, inside on no item it leaves KEY_NONE.
 void readChoice() {
-  ui::KeyRecord& key = ui::currentKey();
-  key.code = ui::KEY_NONE;
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) {
-    ui::ReadCommandKey();
-    return;
-  }
+  if (ui::ReadKeyOrRelease()) return;
   if (!ui::ClickIn(kMenuLeft, kMenuTop, kMenuRight, kClickBottom, ui::KEY_NONE)) {
     ui::ClickIn(0, 0, gfx::maxX(), gfx::maxY(), ui::KEY_ESC);
     return;

@@ -160,12 +160,7 @@ void NciForm::draw() {
 
 void NciForm::readCommand() {
   ui::KeyRecord& key = ui::currentKey();
-  key.code = ui::KEY_NONE;
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) {
-    ui::ReadCommandKey();
-    return;
-  }
+  if (ui::ReadKeyOrRelease()) return;
   if (!ui::ClickIn(screenX(0), screenY(0), screenX(kWidth), screenY(kRowsBottom - kTop),
                    ui::KEY_NONE)) {
     ui::releaseX() = -1;

@@ -169,13 +169,7 @@ void editField(int field, int& current, int top) {
 
 // Between fields: a key, or a release on the ENTER line, which accepts.
 void waitBetweenFields(int top) {
-  ui::KeyRecord& key = ui::currentKey();
-  key.code = ui::KEY_NONE;
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) {
-    ui::ReadCommandKey();
-    return;
-  }
+  if (ui::ReadKeyOrRelease()) return;
   const int enterTop = top + kPressLineY;
   const int bottom = top + (kBottomFromShift - kTopFromShift);
   ui::ClickIn(kLeft, enterTop, kRight, bottom, ui::KEY_ENTER);

@@ -79,11 +79,8 @@ void AskPositiveDepths(std::array<float, 9>& depths) {
   }
 
   ui::KeyRecord& key = ui::currentKey();
-  key.code = ui::KEY_NONE;
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) {
-    ui::ReadCommandKey();
-  } else if (!ui::ClickIn(kLeft, kTop, kLeft + kYesRight, kTop + kYesBottom, 'Y')) {
+  if (!ui::ReadKeyOrRelease() &&
+      !ui::ClickIn(kLeft, kTop, kLeft + kYesRight, kTop + kYesBottom, 'Y')) {
     key.code = ui::KEY_NONE;
   }
   ui::ClosePopup();

@@ -31,11 +31,7 @@ std::string notSavedText(int error) {
 
 // A key is read into the current key; a release is consumed.
 void waitForKeyOrRelease() {
-  ui::currentKey().code = ui::KEY_NONE;
-  ui::WaitForKeyOrClick();
-  if (ui::KeyWaiting()) {
-    ui::ReadCommandKey();
-  } else {
+  if (!ui::ReadKeyOrRelease()) {
     ui::releaseX() = -1;
     ui::releaseY() = -1;
   }

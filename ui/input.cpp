@@ -164,13 +164,16 @@ bool ClickIn(int x1, int y1, int x2, int y2, uint8_t code) {
   return true;
 }
 
-void ReadMenuChoice(bool (*clickOnItem)()) {
+bool ReadKeyOrRelease() {
   state.currentKey.code = KEY_NONE;
   WaitForKeyOrClick();
-  if (KeyWaiting()) {
-    ReadCommandKey();
-    return;
-  }
+  if (!KeyWaiting()) return false;
+  ReadCommandKey();
+  return true;
+}
+
+void ReadMenuChoice(bool (*clickOnItem)()) {
+  if (ReadKeyOrRelease()) return;
   if (!clickOnItem()) state.currentKey.code = KEY_ESC;
 }
 

@@ -59,6 +59,10 @@ void WaitForKeyOrClick();
 // key's code to `code` and consumes the release (unless `code` is KEY_NONE,
 // which only probes); answers whether it lay there.
 bool ClickIn(int x1, int y1, int x2, int y2, uint8_t code);
+// The input step of a dialog: clears the current key and waits for a key
+// or a click. A key is read with ReadCommandKey and answers true; a release
+// answers false and is left for the caller's ClickIn tests.
+bool ReadKeyOrRelease();
 // The input step of a menu: waits for a key or a click; a key is read with
 // ReadCommandKey, a release goes to `clickOnItem`, which answers whether it
 // hit an item (and then has set that item's key with ClickIn); a release on
