@@ -67,16 +67,7 @@ std::size_t HpglExtendedReader::feed(std::span<const uint8_t> bytes, HpglPlotSin
     if (phase_ == Phase::Parameters && !exponentPending_) {
       uint8_t c = data[i];
       if (static_cast<uint8_t>(c - '0') <= 9 && (!inNumber_ || numberPart_ < 2)) {
-        if (!inNumber_) {
-          inNumber_ = true;
-          numberNegative_ = false;
-          numberPart_ = 0;
-          digits_ = 0;
-          fractionDigits_ = 0;
-          droppedDigits_ = 0;
-          exponent_ = 0;
-          exponentNegative_ = false;
-        }
+        if (!inNumber_) beginNumber();
         uint64_t digits = digits_;
         const bool fraction = numberPart_ == 1;
         do {
@@ -301,16 +292,20 @@ void HpglExtendedReader::startMnemonic(uint8_t c) {
   beginInstruction();
 }
 
+void HpglExtendedReader::beginNumber() {
+  inNumber_ = true;
+  numberNegative_ = false;
+  numberPart_ = 0;
+  digits_ = 0;
+  fractionDigits_ = 0;
+  droppedDigits_ = 0;
+  exponent_ = 0;
+  exponentNegative_ = false;
+}
+
 void HpglExtendedReader::numberCharacter(uint8_t c, HpglPlotSink& sink) {
   if (!inNumber_) {
-    inNumber_ = true;
-    numberNegative_ = false;
-    numberPart_ = 0;
-    digits_ = 0;
-    fractionDigits_ = 0;
-    droppedDigits_ = 0;
-    exponent_ = 0;
-    exponentNegative_ = false;
+    beginNumber();
     if (c == '+' || c == '-') {
       numberNegative_ = c == '-';
       return;

@@ -85,6 +85,8 @@ class HpglExtendedReader {
   // Byte-level steps. Each answers false when the sink asked to stop.
   void startMnemonic(uint8_t c);
   bool endInstruction(HpglPlotSink& sink);
+  // A new number: no sign, no digits, no point, no exponent yet.
+  void beginNumber();
   void numberCharacter(uint8_t c, HpglPlotSink& sink);
   void endNumber(HpglPlotSink& sink);
   void parameter(double value, HpglPlotSink& sink);
