@@ -731,6 +731,16 @@ void HpglExtendedReader::emitPoint(double px, double py, HpglPlotSink& sink) {
 
 void HpglExtendedReader::emitArc(double pcx, double pcy, double pex, double pey, bool ccw,
                                  HpglPlotSink& sink) {
+  // An arc whose centre or end no single can hold (a scaling gone beyond
+  // any drawing) has no arc to store: the pen goes straight to the end, as
+  // a line to such a point does.
+  const auto single = [](double v) {
+    return std::isfinite(static_cast<float>(v / HpglUnitsPerDrawingUnit));
+  };
+  if (!single(pcx) || !single(pcy) || !single(pex) || !single(pey)) {
+    emitPoint(pex, pey, sink);
+    return;
+  }
   turn(pcx, pcy);
   turn(pex, pey);
   flushPairs(sink);

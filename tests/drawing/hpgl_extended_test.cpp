@@ -287,6 +287,17 @@ TEST_F(ExtendedImportTest, NumbersEscapesLabelsScalingAndShapes) {
   }
 }
 
+// An arc whose centre no single can hold (a number of 44 digits) has no
+// arc to store: no arc record is written, and the import goes on.
+TEST_F(ExtendedImportTest, AnArcBeyondTheSinglesIsNoArcRecord) {
+  const std::vector<StoredRecord> records =
+      importText("SP1;PA1000,0;PD;AA44444444444444444444444444444444444444444444,0,90;PA0,0;PU;",
+                 HpglReader::Extended);
+  ASSERT_FALSE(records.empty());
+  for (const StoredRecord& r : records) EXPECT_NE(r.tag, drawing::ArcTag);
+  EXPECT_EQ(records.back().point, (drawing::PointRecord{0.0f, 0.0f, drawing::MovePen}));
+}
+
 // The import's rules hold for the extended reader too: a contour opens with
 // a move and a zero-length cut, the drawing ends with the move to the
 // origin, arc records leave hasArcs clear and widen the boxes.
