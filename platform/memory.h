@@ -19,6 +19,23 @@ void release(int32_t bytes);
 // The free memory when nothing is claimed (set from the command line).
 void setTotal(int32_t bytes);
 
+// A claim held for a scope: taken when made (held() says whether the bytes
+// fitted), given back when it goes.
+class Claim {
+ public:
+  explicit Claim(int32_t bytes) : bytes_(bytes), held_(claim(bytes)) {}
+  ~Claim() {
+    if (held_) release(bytes_);
+  }
+  Claim(const Claim&) = delete;
+  Claim& operator=(const Claim&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  int32_t bytes_;
+  bool held_;
+};
+
 void init();
 
 }  // namespace memory

@@ -40,24 +40,6 @@ uint32_t bufferBytes(int32_t largestFreeBlock) {
   return static_cast<uint32_t>(std::max(largestFreeBlock / 3 - kBufferMargin, int32_t{1}));
 }
 
-// A share of the free memory, given back when it goes.
-class Claim {
- public:
-  explicit Claim(uint32_t bytes) : bytes_(static_cast<int32_t>(bytes)) {
-    held_ = memory::claim(bytes_);
-  }
-  ~Claim() {
-    if (held_) memory::release(bytes_);
-  }
-  Claim(const Claim&) = delete;
-  Claim& operator=(const Claim&) = delete;
-  bool held() const { return held_; }
-
- private:
-  int32_t bytes_;
-  bool held_ = false;
-};
-
 int32_t doubledSize(int64_t bytes) {
   return static_cast<int32_t>(std::min<int64_t>(2 * bytes, std::numeric_limits<int32_t>::max()));
 }
@@ -276,8 +258,8 @@ CopyResult CopyWithOriginal() {
   if (!roomForCopy(pass.input.size())) return CopyResult::NoRoom;
 
   // The drawing stream claims its own buffer; the other two are claimed here.
-  const Claim secondBuffer(bytes);
-  const Claim resultBuffer(bytes);
+  const memory::Claim secondBuffer(static_cast<int32_t>(bytes));
+  const memory::Claim resultBuffer(static_cast<int32_t>(bytes));
   const std::string secondName = app::workingFilePath(app::TransformFileName);
   drawing::DrawingHeader stored;
   drawing::DrawingHeader result;
