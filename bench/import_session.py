@@ -3,7 +3,7 @@
 processes in turn: start-up, F I (import), the file name, Enter (the import
 with its preview, then the redraw), and the exit when the script is used up;
 then `plot_floor hpgl` on the same plot file. Prints the medians of the runs,
-their spread and the ratio of the medians.
+their spread, and the ratios of the medians and of the bests.
 
     bench/import_session.py --cutweaver build-release/cutweaver \\
         --floor ./plot_floor --plot BIG.PLT [--runs 11] [--folder DIR]
@@ -72,7 +72,7 @@ def main():
     print(f"{len(sessions)} runs each, whole processes, medians (spread)")
     print(f"session {s:.4f} s ({min(sessions):.4f}-{max(sessions):.4f})")
     print(f"floor   {f:.4f} s ({min(floors):.4f}-{max(floors):.4f})")
-    print(f"session / floor {s / f:.2f}")
+    print(f"session / floor {s / f:.2f} (medians), {min(sessions) / min(floors):.2f} (bests)")
     return 0
 
 
