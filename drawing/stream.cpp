@@ -184,6 +184,16 @@ void DrawingStream::writeHeader(const DrawingHeader& header) {
   write(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
+// Counts the read; on the reads that have something to look at, looks.
+// Here, in line, the count and the test are all that most reads cost.
+[[gnu::always_inline]] inline void DrawingStream::progressCheck() {
+  ++state.progressTick;
+  if (state.progressTick < ProgressInterval && state.progressTick % EscLookInterval != 0) {
+    return;
+  }
+  progressLook();
+}
+
 void DrawingStream::readRecord() {
   // Nearly every record lies whole in the file's buffer and is decoded
   // there; one that straddles the buffer's end, or a failed stream, takes
@@ -275,8 +285,7 @@ void DrawingStream::readArc(ArcRecord& arc) {
 
 // The progress bar and a look at the keys every 1000 reads; the Esc
 // watcher's flag every EscLookInterval reads.
-void DrawingStream::progressCheck() {
-  ++state.progressTick;
+void DrawingStream::progressLook() {
   if (state.progressTick >= ProgressInterval) {
     ui::ShowProgress(state.recordIndex);
     state.progressTick = 0;

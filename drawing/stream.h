@@ -151,6 +151,7 @@ class DrawingStream {
   void widenByPoint(const PointRecord& point);
   void widenByArc(const ArcRecord& arc);
   void progressCheck();
+  void progressLook();
 
   dos::FileStream file_;
   StreamStatus status_ = StreamStatus::Ok;
