@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -243,6 +244,64 @@ inline bool writeContourDrawing(const std::string& hostPath, int64_t count,
   file.write(reinterpret_cast<const char*>(block.data()),
              static_cast<std::streamsize>(block.size()));
   return static_cast<bool>(file);
+}
+
+// A drawing given on the command line (--file), seen by the program as
+// T:\\BENCH.CWV: a link to it in a new scratch folder that drive T: is mapped
+// onto, its header the working header. Empty `folder` when the file cannot
+// be read as a drawing; the caller removes the folder.
+struct GivenDrawing {
+  std::string folder;
+  int64_t records = 0;  // the header's record count
+};
+
+inline GivenDrawing prepareGivenDrawing(const std::string& hostPath, const char* tool) {
+  GivenDrawing given;
+  std::ifstream file(hostPath, std::ios::binary);
+  std::vector<uint8_t> head(drawing::DrawingHeader::kSize);
+  file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  const std::optional<drawing::DrawingHeader> header =
+      file ? drawing::decodeHeader(head) : std::nullopt;
+  if (!header) {
+    std::fprintf(stderr, "%s: %s is not a drawing\n", tool, hostPath.c_str());
+    return given;
+  }
+  const std::string folder = makeScratchFolder({}, tool);
+  if (folder.empty()) return given;
+  std::error_code error;
+  std::filesystem::create_symlink(std::filesystem::absolute(hostPath), folder + "/BENCH.CWV",
+                                  error);
+  if (error || !startProgram(tool, folder)) {
+    std::fprintf(stderr, "%s: cannot link %s\n", tool, hostPath.c_str());
+    std::filesystem::remove_all(folder);
+    return given;
+  }
+  drawing::header() = *header;
+  given.folder = folder;
+  given.records = header->recordCount;
+  return given;
+}
+
+// Runs a floor program (`command` with its arguments, already quoted for
+// the shell) and answers the seconds of its own pass, which it prints as
+// "N records S s ..."; a negative number when it failed.
+inline double floorSeconds(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1.0;
+  long long records = 0;
+  double seconds = -1.0;
+  if (std::fscanf(pipe, "%lld records %lf s", &records, &seconds) != 2) seconds = -1.0;
+  char rest[256];
+  while (std::fgets(rest, sizeof rest, pipe) != nullptr) {
+  }
+  return pclose(pipe) == 0 ? seconds : -1.0;
+}
+
+// The median of `values` (not empty).
+inline double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t half = values.size() / 2;
+  return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
 }  // namespace bench

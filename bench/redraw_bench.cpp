@@ -5,10 +5,14 @@
 // which must not grow with the drawing's size.
 //
 //   redraw_bench [--quick] [--mode path|ends|none] [--drawing segments|arcs]
+//   redraw_bench --file FILE.CWV [--floor FORMAT_FLOOR] [--runs N] [--mode ...]
 //
 // --quick takes a tenth of each size; --mode measures that show mode only
 // (the others' columns stay empty) and --drawing those drawings only, for a
-// profile of one case.
+// profile of one case. --file measures a given drawing instead, fitted to
+// the drawing area as the program shows it, N times (9 unless told); with
+// --floor, the format floor program's "r" pass over the same file in turn
+// with the redraws, so that the figures are side by side.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -181,6 +185,9 @@ struct Options {
   bool quick = false;
   bool measure[3] = {true, true, true};
   std::string_view drawing;
+  std::string file;   // --file
+  std::string floor;  // --floor
+  int runs = kRepeats;
   bool valid = true;
 };
 
@@ -199,6 +206,12 @@ Options readOptions(int argc, char** argv) {
     } else if (argument == "--drawing" && i + 1 < argc) {
       options.drawing = argv[++i];
       if (options.drawing != "segments" && options.drawing != "arcs") options.valid = false;
+    } else if (argument == "--file" && i + 1 < argc) {
+      options.file = argv[++i];
+    } else if (argument == "--floor" && i + 1 < argc) {
+      options.floor = argv[++i];
+    } else if (argument == "--runs" && i + 1 < argc) {
+      options.runs = std::max(1, std::atoi(argv[++i]));
     } else {
       options.valid = false;
     }
@@ -214,15 +227,80 @@ std::string quotient(double a, double b, int decimals) {
   return text;
 }
 
+// A shell word for `text`.
+std::string quoted(const std::string& text) {
+  std::string word = "'";
+  for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+// --file: the read pass and the redraw in each show mode asked for over a
+// given drawing, each run after the floor's read pass when there is a
+// floor. Prints the medians and the best of each.
+int measureGivenFile(const Options& options) {
+  const bench::GivenDrawing given = bench::prepareGivenDrawing(options.file, "redraw_bench");
+  if (given.folder.empty()) return 1;
+  settings::working().showMoveLines = true;
+  app::drawingName() = "T:\\BENCH";
+  app::ReadHeader();
+  view::fitView();
+  std::vector<double> floorRead, read, perMode[3];
+  bool ok = true;
+  long rssBefore = bench::residentKb();
+  for (int run = 0; run < options.runs && ok; ++run) {
+    if (!options.floor.empty()) {
+      floorRead.push_back(
+          bench::floorSeconds(quoted(options.floor) + " r " + quoted(options.file)));
+      ok = floorRead.back() >= 0.0;
+    }
+    read.push_back(bench::secondsOf(readPass));
+    for (const uint8_t mode : {view::ShowPath, view::ShowEndpoints, view::ShowNone}) {
+      if (!options.measure[mode]) continue;
+      view::viewState().showMode = mode;
+      perMode[mode].push_back(bench::secondsOf(view::Redraw));
+    }
+  }
+  const long rssAfter = bench::residentKb();
+  std::filesystem::remove_all(given.folder);
+  platform::stop(0);
+  if (!ok) {
+    std::fprintf(stderr, "redraw_bench: the floor %s did not run\n", options.floor.c_str());
+    return 1;
+  }
+  std::printf("%s: %lld records, %d runs, RSS %ld -> %ld KB\n", options.file.c_str(),
+              static_cast<long long>(given.records), options.runs, rssBefore, rssAfter);
+  std::printf("%-14s %12s %12s %12s %8s %8s\n", "pass", "median s", "best s", "records/s",
+              "x floor", "x read");
+  const double n = static_cast<double>(given.records);
+  const auto row = [&](const char* name, const std::vector<double>& seconds) {
+    if (seconds.empty()) return;
+    const double m = bench::median(seconds);
+    const std::string floorRatio =
+        floorRead.empty() ? "-" : quotient(m, bench::median(floorRead), 2);
+    std::printf("%-14s %12.4f %12.4f %12.3g %8s %8s\n", name, m,
+                *std::min_element(seconds.begin(), seconds.end()), n / m, floorRatio.c_str(),
+                quotient(m, bench::median(read), 2).c_str());
+  };
+  row("floor r", floorRead);
+  row("stream read", read);
+  row("redraw path", perMode[view::ShowPath]);
+  row("redraw ends", perMode[view::ShowEndpoints]);
+  row("redraw none", perMode[view::ShowNone]);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const Options options = readOptions(argc, argv);
   if (!options.valid) {
-    std::fputs("usage: redraw_bench [--quick] [--mode path|ends|none] [--drawing segments|arcs]\n",
-               stderr);
+    std::fputs(
+        "usage: redraw_bench [--quick] [--mode path|ends|none] [--drawing segments|arcs]\n"
+        "       redraw_bench --file FILE.CWV [--floor FORMAT_FLOOR] [--runs N] [--mode ...]\n",
+        stderr);
     return 2;
   }
+  if (!options.file.empty()) return measureGivenFile(options);
   const int scale = options.quick ? 10 : 1;
   std::string folder = (std::filesystem::temp_directory_path() / "cwbXXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) return 1;

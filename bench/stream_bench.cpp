@@ -5,12 +5,19 @@
 // a process of its own so that its peak resident memory is its own.
 //
 //   stream_bench [--quick] [--folder DIR]
+//   stream_bench --file FILE.CWV [--floor FORMAT_FLOOR] [--runs N]
+//   stream_bench --make FILE.CWV RECORDS
 //
 // --quick stops at 10^6 records; --folder puts the drawings in DIR instead
 // of a new folder under the system's temporary directory (either is removed
-// at the end).
+// at the end). --file measures the two passes over a given drawing instead,
+// N times (5 unless told); with --floor, the format floor program's "r" and
+// "rw" passes over the same file in turn with them, so that the figures
+// are side by side. --make writes the drawing of that many records that
+// the sizes' runs measure, for --file and the floor.
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +95,10 @@ int64_t streamRead(const std::string& source) {
   return in.recordsRead();
 }
 
-int64_t streamCopy(const std::string& source, const std::string& destination) {
+// With `headerBack`, the header is written again at the end with the boxes
+// the pass widened and the counts it wrote, as an edit pass leaves it.
+int64_t streamCopy(const std::string& source, const std::string& destination,
+                   bool headerBack = false) {
   const drawing::StreamBufferPair buffers = drawing::recolourBufferBytes(memory::maxAvail());
   drawing::DrawingStream in;
   drawing::DrawingStream out;
@@ -102,6 +112,14 @@ int64_t streamCopy(const std::string& source, const std::string& destination) {
   }
   out.finish();
   const int64_t written = out.pointsWritten() + out.arcsWritten();
+  if (headerBack) {
+    drawing::DrawingHeader back = drawing::header();
+    back.recordCount = static_cast<int32_t>(written);
+    back.arcCount = static_cast<int32_t>(out.arcsWritten());
+    back.pointCount = static_cast<int32_t>(out.pointsWritten());
+    out.seek(0);
+    out.writeHeader(back);
+  }
   out.close();
   return written;
 }
@@ -156,9 +174,109 @@ int measure(const std::string& folder, int64_t count) {
   return 0;
 }
 
+// A shell word for `text`.
+std::string quoted(const std::string& text) {
+  std::string word = "'";
+  for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+// --file: the two passes over a given drawing, `runs` times, each run
+// after the floor's pass of the same kind when there is a floor. Prints
+// the medians and the best of each, in seconds and records per second.
+int measureGivenFile(const std::string& file, const std::string& floor, int runs) {
+  const bench::GivenDrawing given = bench::prepareGivenDrawing(file, "stream_bench");
+  if (given.folder.empty()) return 1;
+  const drawing::DrawingHeader original = drawing::header();
+  const std::string floorOut = given.folder + "/FLOOR.CWV";
+  std::vector<double> floorRead, streamReadSeconds, floorCopy, streamCopySeconds;
+  int64_t read = 0, written = 0;
+  plainRead(file);  // the file into the page cache
+  bool ok = true;
+  for (int run = 0; run < runs && ok; ++run) {
+    if (!floor.empty()) {
+      floorRead.push_back(bench::floorSeconds(quoted(floor) + " r " + quoted(file)));
+      ok = ok && floorRead.back() >= 0.0;
+    }
+    streamReadSeconds.push_back(bench::secondsOf([&] {
+      drawing::recordIndex() = 0;
+      read = streamRead("T:\\BENCH.CWV");
+    }));
+    if (!floor.empty()) {
+      floorCopy.push_back(
+          bench::floorSeconds(quoted(floor) + " rw " + quoted(file) + " " + quoted(floorOut)));
+      ok = ok && floorCopy.back() >= 0.0;
+    }
+    drawing::header() = original;
+    drawing::header().drawnBox = drawing::EmptyBox1e35;
+    drawing::header().fullBox = drawing::EmptyBox1e35;
+    streamCopySeconds.push_back(bench::secondsOf([&] {
+      drawing::recordIndex() = 0;
+      written = streamCopy("T:\\BENCH.CWV", "T:\\COPY.CWV", true);
+    }));
+    drawing::header() = original;
+  }
+  const long peakKb = bench::peakResidentKb();
+  std::filesystem::remove_all(given.folder);
+  platform::stop(0);
+  if (!ok) {
+    std::fprintf(stderr, "stream_bench: the floor %s did not run\n", floor.c_str());
+    return 1;
+  }
+  std::printf("%s: %lld records read, %lld written; %d runs, peak %ld KB\n", file.c_str(),
+              static_cast<long long>(read), static_cast<long long>(written), runs, peakKb);
+  std::printf("%-14s %12s %12s %12s %8s\n", "pass", "median s", "best s", "records/s", "x floor");
+  const auto row = [&](const char* name, const std::vector<double>& seconds,
+                       const std::vector<double>& against) {
+    const double m = bench::median(seconds);
+    const std::string ratio =
+        against.empty() ? "-" : std::to_string(m / bench::median(against)).substr(0, 4);
+    std::printf("%-14s %12.4f %12.4f %12.3g %8s\n", name, m,
+                *std::min_element(seconds.begin(), seconds.end()), static_cast<double>(read) / m,
+                ratio.c_str());
+  };
+  if (!floorRead.empty()) row("floor r", floorRead, {});
+  row("stream read", streamReadSeconds, floorRead);
+  if (!floorCopy.empty()) row("floor rw", floorCopy, {});
+  row("stream r+w", streamCopySeconds, floorCopy);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string_view(argv[1]) == "--make") {
+    const long long count = std::atoll(argv[3]);
+    if (count < 2 || count > INT32_MAX) {
+      std::fprintf(stderr, "stream_bench: --make takes 2 to 2^31-1 records\n");
+      return 2;
+    }
+    return writeDrawing(argv[2], count) ? 0 : 1;
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) != "--file") continue;
+    std::string file, floor;
+    int runs = 5;
+    for (int j = 1; j < argc; ++j) {
+      const std::string_view arg = argv[j];
+      if (arg == "--file" && j + 1 < argc) {
+        file = argv[++j];
+      } else if (arg == "--floor" && j + 1 < argc) {
+        floor = argv[++j];
+      } else if (arg == "--runs" && j + 1 < argc) {
+        runs = std::max(1, std::atoi(argv[++j]));
+      } else {
+        file.clear();
+        break;
+      }
+    }
+    if (file.empty()) {
+      std::fprintf(stderr,
+                   "usage: stream_bench --file FILE.CWV [--floor FORMAT_FLOOR] [--runs N]\n");
+      return 2;
+    }
+    return measureGivenFile(file, floor, runs);
+  }
   bench::SizedRunOptions options;
   if (!bench::parseSizedRunOptions(argc, argv, "stream_bench", options)) return 2;
   const std::string made = bench::makeScratchFolder(options.folder, "stream_bench");

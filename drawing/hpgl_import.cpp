@@ -127,6 +127,13 @@ class Preview {
     previousY_ = gfx::getY();
     copyMode_ = gfx::writeMode() == gfx::WriteMode::Copy;
     for (uint8_t pen = 0; pen < ColourCount; ++pen) colours_[pen] = view::penScreenColour(pen);
+    // The clip in the viewport's own pixels: the viewport where it clips,
+    // within the screen.
+    const gfx::ViewportSettings v = gfx::viewSettings();
+    const int64_t left = v.clip ? std::max(v.x1, 0) : 0, top = v.clip ? std::max(v.y1, 0) : 0;
+    const int64_t right = v.clip ? std::min(v.x2, gfx::maxX()) : gfx::maxX();
+    const int64_t bottom = v.clip ? std::min(v.y2, gfx::maxY()) : gfx::maxY();
+    clip_ = {left - v.x1, top - v.y1, right - v.x1, bottom - v.y1};
   }
 
   void draw(const PointRecord& record) {
@@ -188,7 +195,13 @@ class Preview {
 
   // A line whose ends may lie far outside int: the part inside the limit
   // square is drawn (Liang-Barsky clipping), which is all that can show.
-  static void line(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  // A line whose box misses the clip draws no pixel: it is dropped here,
+  // before the clipping below and the graphics' own, and their divisions.
+  void line(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
+    if (std::max(x0, x1) < clip_.left || std::min(x0, x1) > clip_.right ||
+        std::max(y0, y1) < clip_.top || std::min(y0, y1) > clip_.bottom) {
+      return;
+    }
     if (inRange(x0) && inRange(y0) && inRange(x1) && inRange(y1)) {
       gfx::line(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
                 static_cast<int>(y1));
@@ -219,6 +232,10 @@ class Preview {
     gfx::line(at(fx0, dx, enter), at(fy0, dy, enter), at(fx0, dx, leave), at(fy0, dy, leave));
   }
 
+  struct Clip {
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+  };
+  Clip clip_;
   double zoomX_ = 0.0;
   double zoom_ = 0.0;
   int64_t baseline_ = 0;

@@ -114,6 +114,8 @@ StreamStatus DrawingStream::open(const std::string& fileName, Mode mode, uint32_
   tagPending_ = true;
   ownBox_ = EmptyBox1e35;
   keepOwnBox_ = ownBox;
+  widenedFullBox_ = &header().fullBox;
+  widenedDrawnBox_ = ownBox == OwnBox::Yes ? &ownBox_ : &header().drawnBox;
   cutPending_ = false;
   status_ = StreamStatus::Ok;
   const auto bytes =
@@ -180,6 +182,16 @@ void DrawingStream::flush() {
 void DrawingStream::writeHeader(const DrawingHeader& header) {
   const auto bytes = encodeHeader(header);
   write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+// Counts the read; on the reads that have something to look at, looks.
+// Here, in line, the count and the test are all that most reads cost.
+[[gnu::always_inline]] inline void DrawingStream::progressCheck() {
+  ++state.progressTick;
+  if (state.progressTick < ProgressInterval && state.progressTick % EscLookInterval != 0) {
+    return;
+  }
+  progressLook();
 }
 
 void DrawingStream::readRecord() {
@@ -273,8 +285,7 @@ void DrawingStream::readArc(ArcRecord& arc) {
 
 // The progress bar and a look at the keys every 1000 reads; the Esc
 // watcher's flag every EscLookInterval reads.
-void DrawingStream::progressCheck() {
-  ++state.progressTick;
+void DrawingStream::progressLook() {
   if (state.progressTick >= ProgressInterval) {
     ui::ShowProgress(state.recordIndex);
     state.progressTick = 0;
@@ -329,7 +340,7 @@ void writeStoredRecord(dos::FileStream& file, uint8_t tag, const PointRecord& po
 // Records are coded straight into the file's buffer when they fit there
 // (nearly always): coding them on the stack and copying them over cost more
 // than the rest of a write.
-void DrawingStream::writeTaggedPoint(const PointRecord& point) {
+[[gnu::always_inline]] inline void DrawingStream::writeTaggedPoint(const PointRecord& point) {
   constexpr uint32_t kBytes = 1 + PointRecord::kSize;
   std::array<uint8_t, kBytes> spare{};
   uint8_t* const room = status_ == StreamStatus::Ok ? file_.room(kBytes) : nullptr;
@@ -419,6 +430,10 @@ void DrawingStream::rewindTo(const WriteMark& mark) {
 // With its own box the stream widens that box in the place of the header's
 // drawnBox, so that fullBox still grows and drawnBox stays as it was.
 void DrawingStream::widenByPoint(const PointRecord& point) {
+  if (widenedFullBox_ != nullptr) [[likely]] {
+    addPointToBoxes(*widenedFullBox_, *widenedDrawnBox_, point.x, point.y, point.pen);
+    return;
+  }
   DrawingHeader& working = header();
   ExtentsBox& drawn = keepOwnBox_ == OwnBox::Yes ? ownBox_ : working.drawnBox;
   addPointToBoxes(working.fullBox, drawn, point.x, point.y, point.pen);

@@ -151,6 +151,7 @@ class DrawingStream {
   void widenByPoint(const PointRecord& point);
   void widenByArc(const ArcRecord& arc);
   void progressCheck();
+  void progressLook();
 
   dos::FileStream file_;
   StreamStatus status_ = StreamStatus::Ok;
@@ -164,6 +165,10 @@ class DrawingStream {
   bool tagPending_ = true;  // the next point or arc read starts with its tag
   ExtentsBox ownBox_ = EmptyBox1e35;
   OwnBox keepOwnBox_ = OwnBox::No;
+  // The boxes that points written widen, found when the stream is opened:
+  // the working header's fullBox, and its drawnBox or ownBox_.
+  ExtentsBox* widenedFullBox_ = nullptr;
+  ExtentsBox* widenedDrawnBox_ = nullptr;
   bool cutPending_ = false;  // a rewind left bytes behind the write position
 };
 

@@ -759,6 +759,9 @@ void clearDevice() {
 }
 
 void setColour(int colour) {
+  // A redraw sets the colour for every record, nearly always the one it
+  // has: the pen stays as it is.
+  if (colour == state.colour) return;
   state.colour = colour;
   keepPen();
 }
@@ -773,6 +776,11 @@ int bkColour() {
 }
 
 void setLineStyle(LineStyle style, uint16_t pattern, int thickness) {
+  // The redraw sets the move lines' style and back for every move.
+  if (style == state.lineStyle && thickness == state.thickness &&
+      (style != LineStyle::User || pattern == state.userPattern)) {
+    return;
+  }
   state.lineStyle = style;
   if (style == LineStyle::User) state.userPattern = pattern;
   state.thickness = thickness;

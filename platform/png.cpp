@@ -72,7 +72,10 @@ bool read(const std::string& hostPath, Picture& picture, std::string& error) {
 }
 
 Picture fromFramebuffer() {
-  const gfx::Framebuffer& screen = gfx::framebuffer();
+  return fromFramebuffer(gfx::framebuffer());
+}
+
+Picture fromFramebuffer(const gfx::Framebuffer& screen) {
   Picture picture;
   picture.width = screen.width;
   picture.height = screen.height;

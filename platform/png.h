@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace gfx {
+struct Framebuffer;
+}
+
 namespace png {
 
 struct Picture {
@@ -20,5 +24,7 @@ bool read(const std::string& hostPath, Picture& picture, std::string& error);
 
 // The current framebuffer in its palette's true colours, without the pointer.
 Picture fromFramebuffer();
+// The same for a framebuffer kept aside.
+Picture fromFramebuffer(const gfx::Framebuffer& screen);
 
 }  // namespace png

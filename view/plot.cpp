@@ -100,6 +100,22 @@ double toolMarginPx() {
   return std::fabs(v.toolRadiusPx * v.aspectRatio) + 2.0;
 }
 
+// How far a tool outline reaches from its centre on either axis, in
+// pixels: its larger radius (see drawToolCircle) and a pixel more.
+int64_t toolReachPx() {
+  const ViewState& v = viewState();
+  const int64_t xRadius = std::llabs(std::lround(v.toolRadiusPx * v.aspectRatio));
+  return std::max<int64_t>(xRadius, std::abs(v.toolRadiusPx)) + 1;
+}
+
+// Whether the box of (x0, y0) and (x1, y1), in area pixels, widened by
+// `reach` on every side, meets the viewport.
+bool boxNearArea(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t reach) {
+  const gfx::ViewportSettings v = gfx::viewSettings();
+  return std::max(x0, x1) + reach >= 0 && std::min(x0, x1) - reach <= v.x2 - v.x1 &&
+         std::max(y0, y1) + reach >= 0 && std::min(y0, y1) - reach <= v.y2 - v.y1;
+}
+
 // An arc point on the screen, projected at `depth` in the view mode.
 ScreenPoint arcPointOnScreen(const ViewState& v, double x, double y, bool projected, double z) {
   if (!projected) return toScreen(v, x, y);
@@ -257,6 +273,15 @@ void pathLine(int tx, int ty) {
   ViewState& v = viewState();
   const bool outlines = gfx::colour() != gfx::YELLOW && v.prevPen != drawing::MovePen;
   const bool flash = animating();
+  // Every point the walk visits lies in the box of the two ends, and an
+  // outline reaches no further than its radii from its point: when that
+  // box, so widened, misses the area, the walk draws nothing that shows and
+  // is left out, with the divisions it would take.
+  if (!flash && !boxNearArea(gfx::getX(), gfx::getY(), tx, ty, outlines ? toolReachPx() : 0)) {
+    gfx::lineTo(tx, ty);
+    v.prevPen = drawing::currentPoint().pen;
+    return;
+  }
   walk(tx, ty, kCutStepPx, toolMarginPx(), [&](int x, int y) {
     gfx::lineTo(x, y);
     if (flash) flashTool(x, y);

@@ -209,10 +209,36 @@ void progressStep(uint16_t& tick) {
   if (ui::currentKey().code == ui::KEY_ESC) drawing::recordIndex() = drawing::header().recordCount;
 }
 
+// Whether plotRecord would draw a cut as a plain line from the current
+// position and nothing else: show none, no endpoint or jaggie marks, no
+// tool animation, no projection, no pause after each record. These stay as
+// they are through the record loop.
+bool cutsArePlainLines() {
+  return viewState().showMode == ShowNone && !settings::working().showEndpoints &&
+         !state.showJaggies && !ui::animateTool() && !viewMode() && !state.incrementalRedraw;
+}
+
+// What plotRecord does with a cut when cutsArePlainLines: the line to it,
+// or only the move to it when the move before it left the pen up.
+void plotPlainCut(ViewState& v, const drawing::PointRecord& point) {
+  const ScreenPoint target = toScreen(v, point.x, point.y);
+  if (!v.penUpPending) {
+    gfx::lineTo(target.x, target.y);
+  } else {
+    gfx::moveTo(target.x, target.y);
+    v.penUpPending = false;
+  }
+  state.prevRecordEnd = point;
+}
+
 // The record loop. Answers the number of the record whose tag was bad, or
 // 0 when the loop ran to its end (or Esc or the end of the data stopped it).
 int32_t drawRecords(drawing::DrawingStream& stream) {
   const LoopRecord record = loopRecord();
+  ViewState& v = viewState();
+  // Most records of most drawings are such cuts; they are drawn here
+  // without the general plotting's look at every display setting.
+  const bool plainCuts = cutsArePlainLines();
   const int32_t count = record.header.recordCount;
   int32_t& index = drawing::recordIndex();
   uint16_t& tick = drawing::progressTick();
@@ -228,7 +254,11 @@ int32_t drawRecords(drawing::DrawingStream& stream) {
     mapRaw(record);
     lastRawAtOrigin(record, index);
     setRawPenColour(record);
-    plotRecord();
+    if (plainCuts && record.tag == drawing::PointTag && record.point.pen != drawing::MovePen) {
+      plotPlainCut(v, record.point);
+    } else {
+      plotRecord();
+    }
     if (state.incrementalRedraw) afterIncrementalRecord();
     progressStep(tick);
     if (tick % drawing::EscLookInterval == 0 && ui::escPressed()) index = count;

@@ -50,9 +50,11 @@ struct State {
   std::vector<std::string> events;
   std::function<void()> onScriptEnd;
   // The screen as the program last waited for input, for a final shot
-  // after graphics were closed.
-  png::Picture lastPicture;
-  uint64_t lastPictureGeneration = ~uint64_t{0};
+  // after graphics were closed: its palette indexes and colours, copied
+  // into the same vectors each time, and turned into a picture only when
+  // a shot needs it.
+  gfx::Framebuffer lastScreen;
+  uint64_t lastScreenGeneration = ~uint64_t{0};
   bool finished = false;
 };
 State state;
@@ -80,7 +82,8 @@ void endTone() {
 
 png::Picture currentPicture() {
   if (gfx::graphicsOpen()) return png::fromFramebuffer();
-  return state.lastPicture;
+  if (state.lastScreen.width == 0) return {};
+  return png::fromFramebuffer(state.lastScreen);
 }
 
 void writeShot(const std::string& path) {
@@ -192,9 +195,9 @@ class HeadlessBackend final : public platform::Backend {
     advance(false);
   }
   void waitForInput() override {
-    if (gfx::graphicsOpen() && gfx::framebuffer().generation != state.lastPictureGeneration) {
-      state.lastPicture = png::fromFramebuffer();
-      state.lastPictureGeneration = gfx::framebuffer().generation;
+    if (gfx::graphicsOpen() && gfx::framebuffer().generation != state.lastScreenGeneration) {
+      state.lastScreen = gfx::framebuffer();
+      state.lastScreenGeneration = gfx::framebuffer().generation;
     }
     state.now += kMicrosPerPoll;
     advance(true);

@@ -403,6 +403,12 @@ class HpglPreviewTest : public HpglImportTest {
     for (int x = x1; x <= x2; ++x) count += gfx::getPixel(x, y) == colour ? 1 : 0;
     return count;
   }
+  // In the drawing area (81, 21)-(639, 479).
+  static int countInArea(int colour) {
+    int count = 0;
+    for (int y = 21; y <= gfx::maxY(); ++y) count += countInRow(y, 81, gfx::maxX(), colour);
+    return count;
+  }
   static int countInColumn(int x, int y1, int y2, int colour) {
     int count = 0;
     for (int y = y1; y <= y2; ++y) count += gfx::getPixel(x, y) == colour ? 1 : 0;
@@ -456,6 +462,65 @@ TEST_F(HpglPreviewTest, ClearsTheScreenFirstAndLeavesTheDrawingArea) {
   EXPECT_EQ(area.y2, gfx::maxY());
   EXPECT_TRUE(area.clip);
   EXPECT_EQ(gfx::lineStyle(), gfx::LineStyle::Solid);
+}
+
+TEST_F(HpglPreviewTest, CutsOutsideTheAreaDrawNothingAndCutsAcrossItTheirVisiblePart) {
+  // 17.4375 pixels a unit: the area shows x from 0 to 32 units and y from 0
+  // to 26.3. "Far" ends lie beyond 2^30 pixels, where the preview clips
+  // the line itself before the graphics do. Each cut is pen 3's light blue;
+  // the moves to its start and back to the
+  // origin are yellow.
+  struct Case {
+    std::string_view name;
+    std::string_view hpgl;
+  };
+  const Case outside[] = {
+      {"left", "SP3;PA-5000,5000;PD-1000,20000;PU;"},
+      {"left, far", "SP3;PA-100000000000,5000;PD-100000000000,20000;PU;"},
+      {"left, far to near", "SP3;PA-100000000000,5000;PD-1000,20000;PU;"},
+      {"right, near to far", "SP3;PA40000,5000;PD100000000000,20000;PU;"},
+      {"above, near to far", "SP3;PA5000,30000;PD20000,100000000000;PU;"},
+      {"below, near to far", "SP3;PA5000,-1000;PD20000,-100000000000;PU;"},
+      {"across the lower left corner", "SP3;PA-20000,5000;PD5000,-20000;PU;"},
+      {"across the lower left corner, far",
+       "SP3;PA-100000000000,99999984000;PD99999984000,-100000000000;PU;"},
+      {"across the lower right corner", "SP3;PA27000,-20000;PD67000,20000;PU;"},
+      {"across the upper left corner", "SP3;PA-20000,21000;PD5000,46000;PU;"},
+      {"across the upper right corner", "SP3;PA50000,23000;PD23000,50000;PU;"},
+  };
+  for (const Case& c : outside) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(importText(c.hpgl).result.drawingLoaded);
+    gfx::setViewport(0, 0, gfx::maxX(), gfx::maxY(), true);
+    EXPECT_EQ(countInArea(gfx::LIGHTBLUE), 0);
+  }
+  // Along each edge just inside: 15 units, 263 pixels, all shown (the
+  // moves before and after cross the cut at most at its start).
+  const Case alongAnEdge[] = {
+      {"left edge", "SP3;PA0,5000;PD0,20000;PU10000,10000;"},
+      {"right edge", "SP3;PA32000,5000;PD32000,20000;PU10000,10000;"},
+      {"top edge", "SP3;PA5000,26260;PD20000,26260;PU10000,10000;"},
+      {"bottom edge", "SP3;PA5000,0;PD20000,0;PU10000,10000;"},
+  };
+  for (const Case& c : alongAnEdge) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(importText(c.hpgl).result.drawingLoaded);
+    gfx::setViewport(0, 0, gfx::maxX(), gfx::maxY(), true);
+    EXPECT_EQ(countInArea(gfx::LIGHTBLUE), 263);
+  }
+  // Across the whole area from far off on both sides: every pixel of the
+  // row (y = 10 units: row 458 - 174) and of the column (x = 10 units:
+  // column 174) inside the area.
+  ASSERT_TRUE(
+      importText("SP3;PA-100000000000,10000;PD100000000000,10000;PU;").result.drawingLoaded);
+  gfx::setViewport(0, 0, gfx::maxX(), gfx::maxY(), true);
+  EXPECT_EQ(countInRow(21 + 284, 81, 639, gfx::LIGHTBLUE), 559);
+  EXPECT_EQ(countInArea(gfx::LIGHTBLUE), 559);
+  ASSERT_TRUE(
+      importText("SP3;PA10000,-100000000000;PD10000,100000000000;PU;").result.drawingLoaded);
+  gfx::setViewport(0, 0, gfx::maxX(), gfx::maxY(), true);
+  EXPECT_EQ(countInColumn(81 + 174, 21, 479, gfx::LIGHTBLUE), 459);
+  EXPECT_EQ(countInArea(gfx::LIGHTBLUE), 459);
 }
 
 // --- The program's flags ---

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/graphics.h"
 #include "platform/headless/script.h"
 #include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/png.h"
 #include "platform/speaker.h"
 #include "platform/timer.h"
 #include "support/headless_session.h"
@@ -99,6 +102,31 @@ TEST_F(HeadlessTest, OnlyDelayingAfterTheScriptEndsTheRun) {
   }
   EXPECT_TRUE(ended);
   EXPECT_EQ(delays, 2999);
+}
+
+// The final screenshot of a program that closed its graphics is the
+// screen as it last waited for input, not what it drew after that.
+TEST_F(HeadlessTest, ShotAfterGraphicsClosedShowsTheScreenOfTheLastWait) {
+  testsupport::ScratchFolder scratch;
+  headless::Settings settings;
+  settings.screenshot = scratch.file("END.PNG");
+  std::string error;
+  ASSERT_TRUE(platform::start({}, {}, headless::makeBackend(settings), error)) << error;
+  ASSERT_TRUE(testsupport::queue("key x\n"));
+  gfx::initGraph();
+  gfx::setPalette(1, 0x3F);  // white, as the shot must show it
+  gfx::putPixel(10, 20, 1);
+  EXPECT_EQ(keyboard::readKey().code, 'x');  // a wait for input: the screen kept
+  gfx::setPalette(1, 0x00);
+  gfx::putPixel(30, 40, 1);  // after the last wait
+  gfx::closeGraph();
+  platform::backend().programExit(0);
+  png::Picture shot;
+  ASSERT_TRUE(png::read(scratch.file("END.PNG"), shot, error)) << error;
+  ASSERT_EQ(shot.width, 640);
+  EXPECT_EQ(shot.rgb[20 * 640 + 10], 0xFFFFFFu);
+  EXPECT_EQ(shot.rgb[40 * 640 + 30], 0x000000u);
+  EXPECT_EQ(shot.rgb[0], 0x000000u);
 }
 
 TEST_F(HeadlessTest, TonesAndBellsAreLogged) {

@@ -315,6 +315,55 @@ TEST_F(PlotTest, LongCutOffTheScreenDrawsItsVisibleStretchWithOutlines) {
   EXPECT_EQ(gfx::getX(), 100'000'000);
 }
 
+TEST_F(PlotTest, CutsOutsideTheAreaShowOnlyTheOutlinesThatReachIntoIt) {
+  // Show path, a tool radius of 5 pixels: a cut 3 pixels outside an edge
+  // has outlines reaching 2 pixels into the area, one 7 pixels outside
+  // shows nothing. The area is (0, 0)-(558, 458), x from 0 to 55.8 units and
+  // y from 0 to 45.8.
+  struct Case {
+    std::string_view name;
+    drawing::Point from, to;
+    bool outlinesShow;
+  };
+  const Case cases[] = {
+      {"below, near", {5, -0.3f}, {15, -0.3f}, true},
+      {"below, beyond the outlines", {5, -0.7f}, {15, -0.7f}, false},
+      {"above, near", {5, 46.1f}, {15, 46.1f}, true},
+      {"above, beyond the outlines", {5, 46.5f}, {15, 46.5f}, false},
+      {"left, near", {-0.3f, 5}, {-0.3f, 15}, true},
+      {"left, beyond the outlines", {-0.7f, 5}, {-0.7f, 15}, false},
+      {"right, near", {56.1f, 5}, {56.1f, 15}, true},
+      {"right, beyond the outlines", {56.5f, 5}, {56.5f, 15}, false},
+      {"past the lower left corner", {-2, -0.7f}, {-0.7f, -2}, false},
+      {"past the upper right corner", {56.5f, 48}, {58, 46.5f}, false},
+      {"far below, very long", {-1e6f, -10}, {1e6f, -10}, false},
+  };
+  view::viewState().showMode = view::ShowPath;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gfx::clearViewport();
+    view::viewState().prevPen = 1;
+    startAt(c.from.x, c.from.y);
+    plotPoint(c.to.x, c.to.y, 1);
+    // The outlines along the first half of the cut, away from the one at
+    // its end.
+    const ScreenPoint from = view::toScreen(c.from.x, c.from.y);
+    const ScreenPoint middle = view::toScreen((c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2);
+    const bool alongTheCut = anyPixel(std::max(std::min(from.x, middle.x) - 6, 0),
+                                      std::max(std::min(from.y, middle.y) - 6, 0),
+                                      std::min(std::max(from.x, middle.x) + 6, 558),
+                                      std::min(std::max(from.y, middle.y) + 6, 458), gfx::WHITE);
+    EXPECT_EQ(alongTheCut, c.outlinesShow);
+    if (!c.outlinesShow) {
+      EXPECT_TRUE(areaBlack());
+    }
+    EXPECT_FALSE(anyInArea(gfx::CYAN));
+    const ScreenPoint end = view::toScreen(c.to.x, c.to.y);
+    EXPECT_EQ(gfx::getX(), end.x);
+    EXPECT_EQ(gfx::getY(), end.y);
+  }
+}
+
 TEST_F(PlotTest, PensHaveTheirScreenColours) {
   struct Case {
     uint8_t pen;

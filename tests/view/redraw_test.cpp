@@ -4,6 +4,7 @@
 // progress step and the display keys.
 #include "view/redraw.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <numbers>
@@ -276,6 +277,63 @@ TEST_F(RedrawTest, QuitKeyOrClickOnTheQLetsTheRestRunThrough) {
     EXPECT_FALSE(anyPixel(89, 29, 89 + 33 * 8, 36, gfx::YELLOW));
     testsupport::stopHeadless();
   }
+}
+
+// A redraw in show none draws its cuts without the general plotting's look
+// at every display setting; the incremental redraw, let run through with
+// its Q, takes the general plotting for every record. Both give the same
+// screen: cuts of every length in every direction, within a pixel and far
+// across the area, moves dashed between contours, arcs among them. The
+// drawing keeps to the lower half of the area, away from the incremental
+// redraw's title.
+TEST_F(RedrawTest, PlainCutsInShowNoneDrawWhatTheGeneralPlottingDraws) {
+  std::vector<StoredRecord> records;
+  uint32_t seed = 12345;
+  const auto next = [&seed](float range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * range;
+  };
+  for (int contour = 0; contour < 40; ++contour) {
+    const auto pen = static_cast<uint8_t>(contour % 8 + 1);
+    float x = next(10.0f), y = next(5.0f);
+    records.push_back(point(x, y, drawing::MovePen));
+    records.push_back(point(x, y, pen));
+    for (int i = 0; i < 30; ++i) {
+      // Steps of a hundredth of a pixel to half the drawing.
+      const float reach = i % 3 == 0 ? 0.01f : i % 3 == 1 ? 0.2f : 5.0f;
+      const float nx = std::clamp(x + next(2 * reach) - reach, 0.0f, 10.0f);
+      const float ny = std::clamp(y + next(2 * reach) - reach, 0.0f, 5.0f);
+      if (i % 10 == 9) {
+        records.push_back(arc({x, y}, {nx, ny}, {(x + nx) / 2, (y + ny) / 2}, 1, pen));
+      } else {
+        records.push_back(point(nx, ny, pen));
+      }
+      x = nx;
+      y = ny;
+    }
+  }
+  records.push_back(point(0, 0, drawing::MovePen));
+  std::vector<Bytes> screens;
+  for (const bool incremental : {false, true}) {
+    SCOPED_TRACE(incremental ? "incremental" : "redraw");
+    start(incremental ? "key q\n" : "");
+    settings::working().showMoveLines = true;
+    writeDrawing(records);
+    view::viewState().showMode = view::ShowNone;
+    if (incremental) {
+      EXPECT_NO_THROW(view::IncrementalRedraw());
+    } else {
+      view::Redraw();
+    }
+    EXPECT_EQ(drawing::recordIndex(), static_cast<int32_t>(records.size()));
+    screens.push_back(gfx::framebuffer().pixels);
+    testsupport::stopHeadless();
+  }
+  ASSERT_EQ(screens[0].size(), screens[1].size());
+  int differing = 0;
+  for (std::size_t i = 0; i < screens[0].size(); ++i) differing += screens[0][i] != screens[1][i];
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(std::count(screens[0].begin(), screens[0].end(), gfx::CYAN), 100);
 }
 
 TEST_F(RedrawTest, EscStopsALargeRedrawAndLeavesWhatWasDrawn) {
