@@ -126,6 +126,39 @@ int searchArcEnd(std::span<const PointRecord> run, int start, int last,
   return best >= 0 ? best : end;
 }
 
+// The distance of p from an arc record as the readers take it: the radius
+// the distance from the stored centre to the stored end, worked out as they
+// work it out; where p lies outside the sweep, the distance from the nearer
+// end.
+double storedArcDistance(const drawing::ArcRecord& arc, Point p) {
+  if (!withinSweep(arc.centre, arc.start, arc.end, arc.counterClockwise, p)) {
+    const double toStart =
+        std::hypot(static_cast<double>(p.x) - arc.start.x, static_cast<double>(p.y) - arc.start.y);
+    const double toEnd =
+        std::hypot(static_cast<double>(p.x) - arc.end.x, static_cast<double>(p.y) - arc.end.y);
+    return std::min(toStart, toEnd);
+  }
+  const double radius = drawing::distanceOf(arc.end.x - arc.centre.x, arc.end.y - arc.centre.y);
+  const double dx = static_cast<double>(p.x) - arc.centre.x;
+  const double dy = static_cast<double>(p.y) - arc.centre.y;
+  return std::fabs(std::sqrt(dx * dx + dy * dy) - radius);
+}
+
+// Whether every point the arc over run[start..end] replaces, inside its
+// ends, lies within the tolerance of the records that will be written for
+// it. The ends are the ends of those records and of the ones beside them.
+bool storedArcHolds(std::span<const PointRecord> run, int start, int end, const FitState& fit,
+                    float tolerance) {
+  const ArcPieces pieces = arcPieces(run, start, end, fit);
+  for (int i = start + 1; i < end; ++i) {
+    const Point p = pointOf(run[i]);
+    double nearest = storedArcDistance(pieces.records[0], p);
+    if (pieces.count == 2) nearest = std::min(nearest, storedArcDistance(pieces.records[1], p));
+    if (!(nearest < tolerance)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 float pointDistance(Point a, Point b) {
@@ -260,7 +293,16 @@ void fitRun(std::span<const PointRecord> run, int first, int last, const FitPara
   int start = first;
   FitState fit;
   while (start + 2 <= last) {
-    const int end = searchArcEnd(run, start, last, parameters, fit);
+    int end = searchArcEnd(run, start, last, parameters, fit);
+    // The arc as it will be stored must hold the points as well: where it
+    // does not, the longest arc the search finds short of its end, or none.
+    while (fit.accepted && !storedArcHolds(run, start, end, fit, parameters.tolerance)) {
+      if (end - 1 < start + 2) {
+        fit.accepted = false;
+        break;
+      }
+      end = searchArcEnd(run, start, end - 1, parameters, fit);
+    }
     if (fit.accepted) {
       emitter.emitArc(start, end, fit);
       start = end;

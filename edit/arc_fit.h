@@ -116,7 +116,10 @@ class RunEmitter {
 // Fits run[first..last] with arcs and lines: from each start the longest
 // arc found by a binary search over its end, or, where no arc fits, a
 // straight line over the points that stay within CollinearAngle of its
-// first segment; the points left at the end as single lines.
+// first segment; the points left at the end as single lines. An arc is
+// taken only when its points also lie within the tolerance of its records
+// as they are stored (the centre a single, the radius as the readers take
+// it); where they do not, the search is made again short of that end.
 void fitRun(std::span<const drawing::PointRecord> run, int first, int last,
             const FitParameters& parameters, RunEmitter& emitter);
 

@@ -146,6 +146,18 @@ double distanceToArc(const ArcRecord& arc, const PointRecord& p) {
                   distance(p.x, p.y, arc.end.x, arc.end.y));
 }
 
+// The same from the arc as the readers take it from the file: the radius
+// from the stored centre to the stored end, worked out from the singles'
+// differences as they work it out.
+double distanceToStoredArc(const ArcRecord& arc, const PointRecord& p) {
+  if (outsideSweep(arc, angleAt(arc.centre, p.x, p.y)) == 0.0) {
+    const double r = drawing::distanceOf(arc.end.x - arc.centre.x, arc.end.y - arc.centre.y);
+    return std::fabs(distance(p.x, p.y, arc.centre.x, arc.centre.y) - r);
+  }
+  return std::min(distance(p.x, p.y, arc.start.x, arc.start.y),
+                  distance(p.x, p.y, arc.end.x, arc.end.y));
+}
+
 // The distance of p from the segment a-b.
 double distanceToSegment(const PointRecord& a, const PointRecord& b, const PointRecord& p) {
   const double dx = b.x - a.x, dy = b.y - a.y;
@@ -547,8 +559,9 @@ TEST_F(ConversionPassTest, ArcRecordsInTheDrawingArePassedOn) {
 // --- The corpus ---
 
 // Every cut point of the input lies within the tolerance of a line or arc
-// of its own colour in the output. Real drawings go over the same points
-// more than once, so the output is not walked along the input here.
+// of its own colour in the output, as the output is stored. Real drawings
+// go over the same points more than once, so the output is not walked along
+// the input here.
 void expectCovered(const std::vector<PointRecord>& input, const std::vector<StoredRecord>& output,
                    float tolerance) {
   struct Element {
@@ -604,10 +617,10 @@ void expectCovered(const std::vector<PointRecord>& input, const std::vector<Stor
     for (const size_t i : grid[static_cast<size_t>(x * kCells + y)]) {
       const Element& e = elements[i];
       if ((e.isArc ? e.arc.pen : e.to.pen) != p.pen) continue;
-      nearest =
-          std::min(nearest, e.isArc ? distanceToArc(e.arc, p) : distanceToSegment(e.from, e.to, p));
+      nearest = std::min(
+          nearest, e.isArc ? distanceToStoredArc(e.arc, p) : distanceToSegment(e.from, e.to, p));
     }
-    if (!(nearest < tolerance * 1.0001) && ++uncovered <= 5) {
+    if (!(nearest < tolerance) && ++uncovered <= 5) {
       ADD_FAILURE() << "input point " << k << " (" << p.x << ", " << p.y << ") lies " << nearest
                     << " from the output";
     }

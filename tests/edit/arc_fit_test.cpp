@@ -3,9 +3,12 @@
 // check point, the acceptance of one circle and the search over a run.
 #include "edit/arc_fit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -406,6 +409,106 @@ TEST(FitRun, ThePointsLeftAtTheEndBecomeSingleLines) {
   EXPECT_FALSE(emitted[0].isArc);
   EXPECT_EQ(emitted[0].a, run[0]);
   EXPECT_EQ(emitted[0].b, run[1]);
+}
+
+// The distance of p from an arc record as a reader draws it: the radius is
+// the distance from the stored centre to the stored end, worked out from
+// the singles' differences as the readers do; outside the sweep, the
+// distance from the nearer end.
+double distanceToStoredArc(const drawing::ArcRecord& arc, const PointRecord& p) {
+  auto angle = [&](double x, double y) {
+    return drawing::angleOf(x - arc.centre.x, y - arc.centre.y);
+  };
+  double from = angle(arc.start.x, arc.start.y);
+  double to = angle(arc.end.x, arc.end.y);
+  if (arc.counterClockwise == edit::Clockwise) std::swap(from, to);
+  double sweep = std::fmod(to - from + 360.0, 360.0);
+  if (sweep == 0.0) sweep = 360.0;
+  if (std::fmod(angle(p.x, p.y) - from + 360.0, 360.0) <= sweep) {
+    const double r = drawing::distanceOf(arc.end.x - arc.centre.x, arc.end.y - arc.centre.y);
+    return std::fabs(std::hypot(p.x - static_cast<double>(arc.centre.x),
+                                p.y - static_cast<double>(arc.centre.y)) -
+                     r);
+  }
+  return std::min(std::hypot(p.x - static_cast<double>(arc.start.x), p.y - arc.start.y * 1.0),
+                  std::hypot(p.x - static_cast<double>(arc.end.x), p.y - arc.end.y * 1.0));
+}
+
+double distanceToSegment(const PointRecord& a, const PointRecord& b, const PointRecord& p) {
+  const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+  const double lengthSquared = dx * dx + dy * dy;
+  double t = lengthSquared > 0
+                 ? ((p.x - static_cast<double>(a.x)) * dx + (p.y - a.y * 1.0) * dy) / lengthSquared
+                 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// The largest distance of a point of the run from what was emitted for it,
+// arcs taken as their records are stored.
+double worstStoredDistance(const std::vector<PointRecord>& run,
+                           const std::vector<Emitted>& emitted) {
+  double worst = 0.0;
+  for (const PointRecord& p : run) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Emitted& e : emitted) {
+      if (!e.isArc) {
+        nearest = std::min(nearest, distanceToSegment(e.a, e.b, p));
+        continue;
+      }
+      const edit::ArcPieces pieces = edit::arcPieces(run, e.start, e.end, e.fit);
+      for (int i = 0; i < pieces.count; ++i) {
+        nearest = std::min(nearest, distanceToStoredArc(pieces.records[static_cast<size_t>(i)], p));
+      }
+    }
+    worst = std::max(worst, nearest);
+  }
+  return worst;
+}
+
+// Arcs of large radius whose fit lies just inside the tolerance as the fit
+// works it out, with every real but the circle's centre held exactly, and
+// outside it once the centre and the ends are the singles the file stores:
+// the run is shortened or kept as lines, so that every point lies within
+// the tolerance of what is stored. Each run is 17 points over half a
+// radian, every other one pushed in or out by `offset`; the first, the
+// middle and the last are on the circle.
+TEST(FitRun, AnArcThatHoldsOnlyBeforeItIsStoredIsShortenedOrKeptAsLines) {
+  struct Case {
+    double radius;
+    double cx, cy;
+    double offset;
+    float tolerance;
+  };
+  const Case cases[] = {
+      {100, 5000, 5000, 0.01, 0.0102098715f},
+      {1000, 5001.462, 5000.754, 0.009998, 0.0102620088f},
+      {3000, 5000.731, 5000.377, 0.009999, 0.0102787297f},
+      {10000, 5054.094, 5027.898, 0.009852, 0.01f},
+      {30000, 5014.62, 5007.54, 0.00996, 0.01f},
+  };
+  constexpr int kSteps = 16;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radius);
+    std::vector<PointRecord> run;
+    for (int i = 0; i <= kSteps; ++i) {
+      const double angle = 0.3 + 0.5 * i / kSteps;
+      const bool onCircle = i == 0 || i == kSteps || i == kSteps / 2;
+      const double r = c.radius + (onCircle ? 0.0 : (i % 2 == 1 ? c.offset : -c.offset));
+      run.push_back({static_cast<float>(c.cx + r * std::cos(angle)),
+                     static_cast<float>(c.cy + r * std::sin(angle)), 3});
+    }
+    // The fit over the whole run holds, but its records would not.
+    FitState whole;
+    ASSERT_TRUE(edit::testArcFit(run, 0, kSteps, {c.tolerance, BulgeCheck::On}, whole));
+    ASSERT_GE(worstStoredDistance(run, {{true, 0, kSteps, {}, {}, whole}}), c.tolerance);
+
+    const std::vector<Emitted> emitted = fitted(run, c.tolerance);
+    ASSERT_FALSE(emitted.empty());
+    EXPECT_FALSE(emitted[0].isArc && emitted[0].end == kSteps);
+    expectContinuous(run, emitted);
+    EXPECT_LT(worstStoredDistance(run, emitted), c.tolerance);
+  }
 }
 
 // --- arcPieces ---
