@@ -203,11 +203,11 @@ void Pass::growRun(int& count, bool& keepLast) {
   float d01 = pointDistance(pointOf(p0_.point), pointOf(p1_.point));
   while (true) {
     const float d12 = pointDistance(pointOf(p1_.point), pointOf(p2_.point));
-    const float turn = turnAngle(p0_.point, p1_.point, p2_.point);
+    const bool gentleTurn =
+        turnOfCosineBelow(turnCosine(p0_.point, p1_.point, p2_.point), TurnLimit::MaxTurn);
     pending_ = !(d12 < SegmentRatio * d01);
-    const bool mayTake = turn < MaxTurnAngle && !atEnd() && count < RunGrowthLimit &&
-                         windowIsCut() && d12 < SegmentRatio * d01 &&
-                         p2_.point.pen == p1_.point.pen &&
+    const bool mayTake = gentleTurn && !atEnd() && count < RunGrowthLimit && windowIsCut() &&
+                         d12 < SegmentRatio * d01 && p2_.point.pen == p1_.point.pen &&
                          (!jaggies_ || (d12 > length && d01 > length));
     if (!mayTake) return;
     if (SegmentRatio * d12 < d01) {

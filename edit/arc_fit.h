@@ -6,7 +6,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "drawing/format.h"
@@ -38,8 +40,15 @@ inline constexpr float CollinearAngle = 0.001f;
 inline constexpr float NoCentre = 1e38f;
 
 // The distance of two points, worked out in double precision and rounded
-// to a single.
-float pointDistance(drawing::Point a, drawing::Point b);
+// to a single (beyond the single range, an infinity). Here in the header
+// because the pass takes one for nearly every record.
+inline float pointDistance(drawing::Point a, drawing::Point b) {
+  const double dx = static_cast<double>(a.x) - b.x;
+  const double dy = static_cast<double>(a.y) - b.y;
+  const double distance = std::sqrt(dx * dx + dy * dy);
+  if (distance > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  return static_cast<float>(distance);
+}
 inline drawing::Point pointOf(const drawing::PointRecord& record) {
   return {record.x, record.y};
 }
@@ -51,6 +60,15 @@ inline drawing::Point pointOf(const drawing::PointRecord& record) {
 // tangent. A zero-length segment turns by 90 degrees.
 float turnAngle(const drawing::PointRecord& p0, const drawing::PointRecord& p1,
                 const drawing::PointRecord& p2);
+// The two halves of turnAngle: the cosine as a single, and the turn it
+// gives in degrees.
+float turnCosine(const drawing::PointRecord& p0, const drawing::PointRecord& p1,
+                 const drawing::PointRecord& p2);
+float turnOfCosine(float cosine);
+// Whether turnOfCosine(cosine) is below MaxTurnAngle or CollinearAngle,
+// answered from the cosine alone, without the arc cosine.
+enum class TurnLimit : uint8_t { MaxTurn, Collinear };
+bool turnOfCosineBelow(float cosine, TurnLimit limit);
 
 struct Circle {
   drawing::Point centre;
@@ -87,7 +105,9 @@ struct FitState {
   int end = 0;
   drawing::Point centre;
   float radius = 0.0f;
-  int middle = 0;  // the middle index the circle was taken through
+  int middle = 0;                 // the middle index the circle was taken through
+  uint8_t direction = Clockwise;  // of the arc from start through middle to end
+  double worstOffCircle = 0.0;    // the largest distance from the circle found
   bool accepted = false;
 };
 

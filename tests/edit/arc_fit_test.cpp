@@ -79,6 +79,37 @@ TEST(TurnAngle, TinyTurnsVanishInSinglePrecision) {
   EXPECT_NEAR(edit::turnAngle(p0, p1, onCircle(1, 0, 1, 0.1)), 0.1f, 0.01f);
 }
 
+// The pass asks only whether a turn is below MaxTurnAngle or CollinearAngle,
+// and answers that from the cosine: the answer is the angle's for every
+// single next to each limit's cosine and across the whole range.
+TEST(TurnAngle, TheCosineAloneDecidesBothLimits) {
+  struct Case {
+    std::string name;
+    edit::TurnLimit limit;
+    float degrees;
+  };
+  const Case cases[] = {{"largest turn", edit::TurnLimit::MaxTurn, edit::MaxTurnAngle},
+                        {"collinear", edit::TurnLimit::Collinear, edit::CollinearAngle}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto expectAgrees = [&](float cosine) {
+      EXPECT_EQ(edit::turnOfCosineBelow(cosine, c.limit), edit::turnOfCosine(cosine) < c.degrees)
+          << "cosine " << cosine;
+    };
+    const float limitCosine = static_cast<float>(std::cos(c.degrees * kDegree));
+    float below = limitCosine, above = limitCosine;
+    for (int i = 0; i < 2000; ++i) {
+      expectAgrees(below);
+      expectAgrees(above);
+      below = std::nextafter(below, -2.0f);
+      above = std::nextafter(above, 2.0f);
+    }
+    for (float cosine = -1.5f; cosine <= 1.5f; cosine += 0.0001f) expectAgrees(cosine);
+    expectAgrees(std::numeric_limits<float>::quiet_NaN());
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 // --- circleThrough ---
 
 TEST(CircleThrough, EveryArrangementOfTheTwoSegments) {
