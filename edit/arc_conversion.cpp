@@ -318,12 +318,17 @@ void ConversionEmitter::emitLine(const PointRecord& a, const PointRecord& b) {
 }
 
 void ConversionEmitter::emitArc(int start, int end, const FitState& fit) {
-  // The lines the arc replaces turn grey, their vertices too.
+  // The lines the arc replaces turn grey, their vertices too. A vertex on
+  // the pixel of the one before adds nothing when pixels are copied: its
+  // line and its mark are that pixel, grey already.
   gfx::setColour(kReplacedColour);
-  view::ScreenPoint from = view::toScreen(run_[start].x, run_[start].y);
+  const view::ViewState& view = view::viewState();
+  const bool copied = gfx::writeMode() == gfx::WriteMode::Copy;
+  view::ScreenPoint from = view::toScreen(view, run_[start].x, run_[start].y);
   gfx::putPixel(from.x, from.y, kReplacedColour);
   for (int i = start + 1; i <= end; ++i) {
-    const view::ScreenPoint to = view::toScreen(run_[i].x, run_[i].y);
+    const view::ScreenPoint to = view::toScreen(view, run_[i].x, run_[i].y);
+    if (copied && to == from) continue;
     gfx::line(from.x, from.y, to.x, to.y);
     gfx::putPixel(to.x, to.y, kReplacedColour);
     from = to;
