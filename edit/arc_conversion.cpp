@@ -113,7 +113,7 @@ class Pass {
   void convert();
 
  private:
-  WindowEntry read();
+  void read(WindowEntry& entry);
   void shift();
   bool atEnd() const { return input_.status() != drawing::StreamStatus::Ok; }
   bool windowIsCut() const { return !breaksRun(p0_) && !breaksRun(p1_) && !breaksRun(p2_); }
@@ -130,10 +130,13 @@ class Pass {
   bool pending_ = false;
 };
 
-// The next record: a point, or an arc. A byte that is neither tag is passed
-// over, as the stream reads it. The drawing's last record ends at the origin.
-WindowEntry Pass::read() {
-  WindowEntry entry;
+// The next record into `entry`: a point, or an arc. A byte that is neither
+// tag is passed over, as the stream reads it. The drawing's last record ends
+// at the origin. The entry is filled where it stands in the window rather
+// than returned and copied there: the pass reads it right away, and a copy
+// just made of a record this size is slow to read back.
+void Pass::read(WindowEntry& entry) {
+  entry = WindowEntry{};
   do {
     input_.readRecord();
   } while (drawing::currentTag() != drawing::PointTag && drawing::currentTag() != drawing::ArcTag &&
@@ -151,13 +154,12 @@ WindowEntry Pass::read() {
   }
   if (atEnd()) entry = WindowEntry{};
   ++drawing::recordIndex();
-  return entry;
 }
 
 void Pass::shift() {
   p0_ = p1_;
   p1_ = p2_;
-  p2_ = read();
+  read(p2_);
 }
 
 void Pass::emitWindowLine(const WindowEntry& a, const WindowEntry& b) {
@@ -227,9 +229,9 @@ void Pass::growRun(int& count, bool& keepLast) {
 void Pass::convert() {
   drawing::recordIndex() = 1;
   drawing::progressTick() = 0;
-  p0_ = read();
-  p1_ = read();
-  p2_ = read();
+  read(p0_);
+  read(p1_);
+  read(p2_);
   pending_ = false;
   while (!atEnd()) {
     int count = 0;
