@@ -275,11 +275,17 @@ bool testArcFit(std::span<const PointRecord> run, int a, int b, const FitParamet
   const double tolerance = parameters.tolerance;
   // Each test is written so that a NaN fails it.
   bool failed = !(r < MaxArcRadius);
+  // The points are taken every kStride-th first, then the ones between:
+  // a run that leaves the circle does so over a stretch of points, which
+  // this finds sooner than going along it point by point.
+  constexpr int kStride = 8;
   double worst = 0.0;
-  for (int i = a; i < b && !failed; ++i) {
-    const double offCircle = std::fabs(pointDistance(pointOf(run[i]), circle.centre) - r);
-    if (!(offCircle < tolerance)) failed = true;
-    worst = std::max(worst, offCircle);
+  for (int first = a; first < a + kStride && !failed; ++first) {
+    for (int i = first; i < b && !failed; i += kStride) {
+      const double offCircle = std::fabs(pointDistance(pointOf(run[i]), circle.centre) - r);
+      if (!(offCircle < tolerance)) failed = true;
+      worst = std::max(worst, offCircle);
+    }
   }
   fit.worstOffCircle = worst;
   if (!failed && b == a + 2 && parameters.bulge == BulgeCheck::On) {
