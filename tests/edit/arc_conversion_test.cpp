@@ -30,6 +30,7 @@
 #include "edit/edit_session.h"
 #include "platform/headless/headless.h"
 #include "settings/config.h"
+#include "support/stored_arc.h"
 #include "ui/input.h"
 #include "ui/popup.h"
 #include "view/projection.h"
@@ -140,18 +141,6 @@ double distance(double x1, double y1, double x2, double y2) {
 double distanceToArc(const ArcRecord& arc, const PointRecord& p) {
   if (outsideSweep(arc, angleAt(arc.centre, p.x, p.y)) == 0.0) {
     const double r = distance(arc.centre.x, arc.centre.y, arc.end.x, arc.end.y);
-    return std::fabs(distance(p.x, p.y, arc.centre.x, arc.centre.y) - r);
-  }
-  return std::min(distance(p.x, p.y, arc.start.x, arc.start.y),
-                  distance(p.x, p.y, arc.end.x, arc.end.y));
-}
-
-// The same from the arc as the readers take it from the file: the radius
-// from the stored centre to the stored end, worked out from the singles'
-// differences as they work it out.
-double distanceToStoredArc(const ArcRecord& arc, const PointRecord& p) {
-  if (outsideSweep(arc, angleAt(arc.centre, p.x, p.y)) == 0.0) {
-    const double r = drawing::distanceOf(arc.end.x - arc.centre.x, arc.end.y - arc.centre.y);
     return std::fabs(distance(p.x, p.y, arc.centre.x, arc.centre.y) - r);
   }
   return std::min(distance(p.x, p.y, arc.start.x, arc.start.y),
@@ -617,8 +606,8 @@ void expectCovered(const std::vector<PointRecord>& input, const std::vector<Stor
     for (const size_t i : grid[static_cast<size_t>(x * kCells + y)]) {
       const Element& e = elements[i];
       if ((e.isArc ? e.arc.pen : e.to.pen) != p.pen) continue;
-      nearest = std::min(
-          nearest, e.isArc ? distanceToStoredArc(e.arc, p) : distanceToSegment(e.from, e.to, p));
+      nearest = std::min(nearest, e.isArc ? testsupport::distanceToStoredArc(e.arc, p.x, p.y)
+                                          : distanceToSegment(e.from, e.to, p));
     }
     if (!(nearest < tolerance) && ++uncovered <= 5) {
       ADD_FAILURE() << "input point " << k << " (" << p.x << ", " << p.y << ") lies " << nearest

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing/format.h"
+#include "support/stored_arc.h"
 
 namespace {
 
@@ -442,29 +443,6 @@ TEST(FitRun, ThePointsLeftAtTheEndBecomeSingleLines) {
   EXPECT_EQ(emitted[0].b, run[1]);
 }
 
-// The distance of p from an arc record as a reader draws it: the radius is
-// the distance from the stored centre to the stored end, worked out from
-// the singles' differences as the readers do; outside the sweep, the
-// distance from the nearer end.
-double distanceToStoredArc(const drawing::ArcRecord& arc, const PointRecord& p) {
-  auto angle = [&](double x, double y) {
-    return drawing::angleOf(x - arc.centre.x, y - arc.centre.y);
-  };
-  double from = angle(arc.start.x, arc.start.y);
-  double to = angle(arc.end.x, arc.end.y);
-  if (arc.counterClockwise == edit::Clockwise) std::swap(from, to);
-  double sweep = std::fmod(to - from + 360.0, 360.0);
-  if (sweep == 0.0) sweep = 360.0;
-  if (std::fmod(angle(p.x, p.y) - from + 360.0, 360.0) <= sweep) {
-    const double r = drawing::distanceOf(arc.end.x - arc.centre.x, arc.end.y - arc.centre.y);
-    return std::fabs(std::hypot(p.x - static_cast<double>(arc.centre.x),
-                                p.y - static_cast<double>(arc.centre.y)) -
-                     r);
-  }
-  return std::min(std::hypot(p.x - static_cast<double>(arc.start.x), p.y - arc.start.y * 1.0),
-                  std::hypot(p.x - static_cast<double>(arc.end.x), p.y - arc.end.y * 1.0));
-}
-
 double distanceToSegment(const PointRecord& a, const PointRecord& b, const PointRecord& p) {
   const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
   const double lengthSquared = dx * dx + dy * dy;
@@ -489,7 +467,8 @@ double worstStoredDistance(const std::vector<PointRecord>& run,
       }
       const edit::ArcPieces pieces = edit::arcPieces(run, e.start, e.end, e.fit);
       for (int i = 0; i < pieces.count; ++i) {
-        nearest = std::min(nearest, distanceToStoredArc(pieces.records[static_cast<size_t>(i)], p));
+        nearest = std::min(nearest, testsupport::distanceToStoredArc(
+                                        pieces.records[static_cast<size_t>(i)], p.x, p.y));
       }
     }
     worst = std::max(worst, nearest);
