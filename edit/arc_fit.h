@@ -107,7 +107,7 @@ struct FitState {
   float radius = 0.0f;
   int middle = 0;                 // the middle index the circle was taken through
   uint8_t direction = Clockwise;  // of the arc from start through middle to end
-  double worstOffCircle = 0.0;    // the largest distance from the circle found
+  double worstOffCircle = 0.0;    // of the points tested (all, when accepted)
   bool accepted = false;
 };
 
@@ -143,8 +143,9 @@ class RunEmitter {
 void fitRun(std::span<const drawing::PointRecord> run, int first, int last,
             const FitParameters& parameters, RunEmitter& emitter);
 
-// The arc records for run[start..end] fitted as `fit`: the direction from
-// the start, the middle point of the fit and the end; the colour of the
+// The arc records for run[start..end] fitted as `fit` (as testArcFit left
+// it): the direction the fit found from the start, the middle point of the
+// fit and the end; the colour of the
 // lines the arc replaces. An arc whose start and end coincide (a whole
 // circle) is split at the opposite point into two records that go round the
 // way the run's points do.
