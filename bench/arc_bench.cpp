@@ -217,17 +217,26 @@ double distanceToArc(const ArcRecord& arc, const PointRecord& p) {
   double sweep = std::fmod(to - from + 360.0, 360.0);
   if (sweep == 0.0) sweep = 360.0;
   if (std::fmod(angle(p.x, p.y) - from + 360.0, 360.0) <= sweep) {
-    const double r = distance(arc.centre.x, arc.centre.y, arc.end.x, arc.end.y);
+    // The radius as the readers take it from the stored singles.
+    const double r = drawing::distanceOf(arc.end.x - arc.centre.x, arc.end.y - arc.centre.y);
     return std::fabs(distance(p.x, p.y, arc.centre.x, arc.centre.y) - r);
   }
   return std::min(distance(p.x, p.y, arc.start.x, arc.start.y),
                   distance(p.x, p.y, arc.end.x, arc.end.y));
 }
 
-// The largest distance of a cut point of the input from the lines and arcs
-// of its colour in the output, found through a grid over the output.
-double worstDeviation(const std::vector<PointRecord>& input,
-                      const std::vector<drawing::StoredRecord>& output, double reach) {
+// How far the cut points of the input lie from the lines and arcs of their
+// colour in the output: the largest distance, and how many lie at the
+// tolerance or beyond.
+struct Deviation {
+  double worst = 0.0;
+  int64_t beyond = 0;
+};
+
+// Found through a grid over the output.
+Deviation deviationOf(const std::vector<PointRecord>& input,
+                      const std::vector<drawing::StoredRecord>& output, double tolerance) {
+  const double reach = tolerance;
   struct Element {
     bool isArc;
     PointRecord from, to;
@@ -265,7 +274,7 @@ double worstDeviation(const std::vector<PointRecord>& input,
       }
     }
   }
-  double worst = 0.0;
+  Deviation deviation;
   for (size_t k = 0; k + 1 < input.size(); ++k) {
     const PointRecord& p = input[k];
     if (p.pen == 0) continue;
@@ -277,9 +286,10 @@ double worstDeviation(const std::vector<PointRecord>& input,
       nearest =
           std::min(nearest, e.isArc ? distanceToArc(e.arc, p) : distanceToSegment(e.from, e.to, p));
     }
-    worst = std::max(worst, nearest);
+    deviation.worst = std::max(deviation.worst, nearest);
+    if (!(nearest < tolerance)) ++deviation.beyond;
   }
-  return worst;
+  return deviation;
 }
 
 // --- The passes ---
@@ -328,19 +338,19 @@ int measure(const std::string& folder, int64_t segments) {
   const double tolerance = std::max(settings.arcTolerance, settings.jaggieTolerance);
   std::vector<PointRecord> asRead = records;
   asRead.back().x = asRead.back().y = 0.0f;
-  const double worst = worstDeviation(asRead, readRecords(folder + "/OUT.CWV"), tolerance);
+  const Deviation deviation = deviationOf(asRead, readRecords(folder + "/OUT.CWV"), tolerance);
   platform::stop(0);
 
   const double n = static_cast<double>(segments);
   const double written = static_cast<double>(converted.lines + converted.arcs);
-  std::printf("%9lld %12.3g %12.3g %7.2f %9lld %9lld %9lld %8.2f%% %9.3f %9ld %7ld\n",
+  std::printf("%9lld %12.3g %12.3g %7.2f %9lld %9lld %9lld %8.2f%% %9.3f %7lld %9ld %7ld\n",
               static_cast<long long>(segments), n / floorSeconds, n / conversionSeconds,
               conversionSeconds / floorSeconds, static_cast<long long>(copied),
               static_cast<long long>(converted.lines), static_cast<long long>(converted.arcs),
-              100.0 - 100.0 * written / static_cast<double>(copied), worst / tolerance, peakKb,
-              peakKb - startKb);
+              100.0 - 100.0 * written / static_cast<double>(copied), deviation.worst / tolerance,
+              static_cast<long long>(deviation.beyond), peakKb, peakKb - startKb);
   std::fflush(stdout);
-  return worst < tolerance ? 0 : 1;
+  return deviation.beyond == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -353,10 +363,11 @@ int main(int argc, char** argv) {
   std::printf(
       "segments/s (best of several runs); x = conversion time against the stream's read+write\n"
       "pass; reduction of the records against that pass's; worst = the largest distance of an\n"
-      "original point from the converted path, in tolerances (under 1 passes)\n");
-  std::printf("%9s %12s %12s %7s %9s %9s %9s %9s %9s %9s %7s\n", "segments", "stream r+w",
-              "conversion", "x", "records", "lines", "arcs", "reduction", "worst", "peak KB",
-              "growth");
+      "original point from the converted path as stored, in tolerances (under 1 passes);\n"
+      "beyond = the original points at the tolerance or farther (0 passes)\n");
+  std::printf("%9s %12s %12s %7s %9s %9s %9s %9s %9s %7s %9s %7s\n", "segments", "stream r+w",
+              "conversion", "x", "records", "lines", "arcs", "reduction", "worst", "beyond",
+              "peak KB", "growth");
   std::fflush(stdout);
   const int64_t largest = options.quick ? 100'000 : 1'000'000;
   return bench::measureEachSize(made, 100'000, largest, measure);

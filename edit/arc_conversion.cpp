@@ -113,7 +113,7 @@ class Pass {
   void convert();
 
  private:
-  WindowEntry read();
+  void read(WindowEntry& entry);
   void shift();
   bool atEnd() const { return input_.status() != drawing::StreamStatus::Ok; }
   bool windowIsCut() const { return !breaksRun(p0_) && !breaksRun(p1_) && !breaksRun(p2_); }
@@ -130,10 +130,13 @@ class Pass {
   bool pending_ = false;
 };
 
-// The next record: a point, or an arc. A byte that is neither tag is passed
-// over, as the stream reads it. The drawing's last record ends at the origin.
-WindowEntry Pass::read() {
-  WindowEntry entry;
+// The next record into `entry`: a point, or an arc. A byte that is neither
+// tag is passed over, as the stream reads it. The drawing's last record ends
+// at the origin. The entry is filled where it stands in the window rather
+// than returned and copied there: the pass reads it right away, and a copy
+// just made of a record this size is slow to read back.
+void Pass::read(WindowEntry& entry) {
+  entry = WindowEntry{};
   do {
     input_.readRecord();
   } while (drawing::currentTag() != drawing::PointTag && drawing::currentTag() != drawing::ArcTag &&
@@ -151,13 +154,12 @@ WindowEntry Pass::read() {
   }
   if (atEnd()) entry = WindowEntry{};
   ++drawing::recordIndex();
-  return entry;
 }
 
 void Pass::shift() {
   p0_ = p1_;
   p1_ = p2_;
-  p2_ = read();
+  read(p2_);
 }
 
 void Pass::emitWindowLine(const WindowEntry& a, const WindowEntry& b) {
@@ -203,11 +205,11 @@ void Pass::growRun(int& count, bool& keepLast) {
   float d01 = pointDistance(pointOf(p0_.point), pointOf(p1_.point));
   while (true) {
     const float d12 = pointDistance(pointOf(p1_.point), pointOf(p2_.point));
-    const float turn = turnAngle(p0_.point, p1_.point, p2_.point);
+    const bool gentleTurn =
+        turnOfCosineBelow(turnCosine(p0_.point, p1_.point, p2_.point), TurnLimit::MaxTurn);
     pending_ = !(d12 < SegmentRatio * d01);
-    const bool mayTake = turn < MaxTurnAngle && !atEnd() && count < RunGrowthLimit &&
-                         windowIsCut() && d12 < SegmentRatio * d01 &&
-                         p2_.point.pen == p1_.point.pen &&
+    const bool mayTake = gentleTurn && !atEnd() && count < RunGrowthLimit && windowIsCut() &&
+                         d12 < SegmentRatio * d01 && p2_.point.pen == p1_.point.pen &&
                          (!jaggies_ || (d12 > length && d01 > length));
     if (!mayTake) return;
     if (SegmentRatio * d12 < d01) {
@@ -227,9 +229,9 @@ void Pass::growRun(int& count, bool& keepLast) {
 void Pass::convert() {
   drawing::recordIndex() = 1;
   drawing::progressTick() = 0;
-  p0_ = read();
-  p1_ = read();
-  p2_ = read();
+  read(p0_);
+  read(p1_);
+  read(p2_);
   pending_ = false;
   while (!atEnd()) {
     int count = 0;
@@ -318,12 +320,17 @@ void ConversionEmitter::emitLine(const PointRecord& a, const PointRecord& b) {
 }
 
 void ConversionEmitter::emitArc(int start, int end, const FitState& fit) {
-  // The lines the arc replaces turn grey, their vertices too.
+  // The lines the arc replaces turn grey, their vertices too. A vertex on
+  // the pixel of the one before adds nothing when pixels are copied: its
+  // line and its mark are that pixel, grey already.
   gfx::setColour(kReplacedColour);
-  view::ScreenPoint from = view::toScreen(run_[start].x, run_[start].y);
+  const view::ViewState& view = view::viewState();
+  const bool copied = gfx::writeMode() == gfx::WriteMode::Copy;
+  view::ScreenPoint from = view::toScreen(view, run_[start].x, run_[start].y);
   gfx::putPixel(from.x, from.y, kReplacedColour);
   for (int i = start + 1; i <= end; ++i) {
-    const view::ScreenPoint to = view::toScreen(run_[i].x, run_[i].y);
+    const view::ScreenPoint to = view::toScreen(view, run_[i].x, run_[i].y);
+    if (copied && to == from) continue;
     gfx::line(from.x, from.y, to.x, to.y);
     gfx::putPixel(to.x, to.y, kReplacedColour);
     from = to;

@@ -126,15 +126,52 @@ int searchArcEnd(std::span<const PointRecord> run, int start, int last,
   return best >= 0 ? best : end;
 }
 
-}  // namespace
-
-float pointDistance(Point a, Point b) {
-  const double dx = static_cast<double>(a.x) - b.x;
-  const double dy = static_cast<double>(a.y) - b.y;
-  return single(std::sqrt(dx * dx + dy * dy));
+// The distance of p from an arc record as the readers take it: the radius
+// the distance from the stored centre to the stored end, worked out as they
+// work it out; where p lies outside the sweep, the distance from the nearer
+// end.
+double storedArcDistance(const drawing::ArcRecord& arc, Point p) {
+  if (!withinSweep(arc.centre, arc.start, arc.end, arc.counterClockwise, p)) {
+    const double sx = static_cast<double>(p.x) - arc.start.x;
+    const double sy = static_cast<double>(p.y) - arc.start.y;
+    const double ex = static_cast<double>(p.x) - arc.end.x;
+    const double ey = static_cast<double>(p.y) - arc.end.y;
+    return std::sqrt(std::min(sx * sx + sy * sy, ex * ex + ey * ey));
+  }
+  const double radius = drawing::distanceOf(arc.end.x - arc.centre.x, arc.end.y - arc.centre.y);
+  const double dx = static_cast<double>(p.x) - arc.centre.x;
+  const double dy = static_cast<double>(p.y) - arc.centre.y;
+  return std::fabs(std::sqrt(dx * dx + dy * dy) - radius);
 }
 
-float turnAngle(const PointRecord& p0, const PointRecord& p1, const PointRecord& p2) {
+// Whether every point the arc over run[start..end] replaces, inside its
+// ends, lies within the tolerance of the records that will be written for
+// it. The ends are the ends of those records and of the ones beside them.
+bool storedArcHolds(std::span<const PointRecord> run, int start, int end, const FitState& fit,
+                    float tolerance) {
+  // An arc that is stored as one record has the fit's centre, ends and
+  // direction, so it takes the same points for within its sweep. The
+  // distances from it differ from the fit's only by the rounding of a
+  // single near the radius: a point's distance from the centre once, the
+  // radius, worked out from the singles' differences, at most twice more.
+  // Four units in the last place of the radius cover them, so an arc whose
+  // points all lie farther than that inside the tolerance holds as stored.
+  const bool wholeCircle = run[start].x == run[end].x && run[start].y == run[end].y;
+  const double rounding = 4.0 * (static_cast<double>(fit.radius) + tolerance) * 0x1p-23;
+  if (!wholeCircle && fit.worstOffCircle + rounding < tolerance) return true;
+  const ArcPieces pieces = arcPieces(run, start, end, fit);
+  for (int i = start + 1; i < end; ++i) {
+    const Point p = pointOf(run[i]);
+    double nearest = storedArcDistance(pieces.records[0], p);
+    if (pieces.count == 2) nearest = std::min(nearest, storedArcDistance(pieces.records[1], p));
+    if (!(nearest < tolerance)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+float turnCosine(const PointRecord& p0, const PointRecord& p1, const PointRecord& p2) {
   const float a = single((static_cast<double>(p1.x) - p0.x) * kTurnScale);
   const float b = single((static_cast<double>(p1.y) - p0.y) * kTurnScale);
   const float c = single((static_cast<double>(p2.x) - p1.x) * kTurnScale);
@@ -145,8 +182,26 @@ float turnAngle(const PointRecord& p0, const PointRecord& p1, const PointRecord&
   const double bc = static_cast<double>(b) * c;
   const double length =
       std::sqrt(static_cast<double>(ac) * ac + static_cast<double>(bd) * bd + ad * ad + bc * bc);
-  const float q = single((static_cast<double>(ac) + bd) / (length + kTurnGuard));
-  return single(arcCosine(q) * kDegreesPerRadian);
+  return single((static_cast<double>(ac) + bd) / (length + kTurnGuard));
+}
+
+float turnOfCosine(float cosine) {
+  return single(arcCosine(cosine) * kDegreesPerRadian);
+}
+
+float turnAngle(const PointRecord& p0, const PointRecord& p1, const PointRecord& p2) {
+  return turnOfCosine(turnCosine(p0, p1, p2));
+}
+
+bool turnOfCosineBelow(float cosine, TurnLimit limit) {
+  // The turn falls as the cosine rises, so each limit has a smallest cosine
+  // whose turn comes out below it: the single 0x1.bb67aap-1 for
+  // MaxTurnAngle, and 1 for CollinearAngle, since the cosine of a turn of
+  // 0.001 degrees rounds to 1 and the single below 1 already turns by 0.02.
+  // A NaN is below neither.
+  constexpr float kMaxTurnCosine = 0x1.bb67aap-1f;
+  constexpr float kCollinearCosine = 1.0f;
+  return cosine >= (limit == TurnLimit::MaxTurn ? kMaxTurnCosine : kCollinearCosine);
 }
 
 Circle circleThrough(Point a, Point b, Point c) {
@@ -220,10 +275,19 @@ bool testArcFit(std::span<const PointRecord> run, int a, int b, const FitParamet
   const double tolerance = parameters.tolerance;
   // Each test is written so that a NaN fails it.
   bool failed = !(r < MaxArcRadius);
-  for (int i = a; i < b && !failed; ++i) {
-    const double offCircle = std::fabs(pointDistance(pointOf(run[i]), circle.centre) - r);
-    if (!(offCircle < tolerance)) failed = true;
+  // The points are taken every kStride-th first, then the ones between:
+  // a run that leaves the circle does so over a stretch of points, which
+  // this finds sooner than going along it point by point.
+  constexpr int kStride = 8;
+  double worst = 0.0;
+  for (int first = a; first < a + kStride && !failed; ++first) {
+    for (int i = first; i < b && !failed; i += kStride) {
+      const double offCircle = std::fabs(pointDistance(pointOf(run[i]), circle.centre) - r);
+      if (!(offCircle < tolerance)) failed = true;
+      worst = std::max(worst, offCircle);
+    }
   }
+  fit.worstOffCircle = worst;
   if (!failed && b == a + 2 && parameters.bulge == BulgeCheck::On) {
     const Point chordMiddle = midpoint(pointOf(run[a]), pointOf(run[a + 1]));
     const double bulge = std::fabs(pointDistance(chordMiddle, circle.centre) - r);
@@ -234,10 +298,13 @@ bool testArcFit(std::span<const PointRecord> run, int a, int b, const FitParamet
   if (!failed) {
     const ArcAngles angles = anglesOf(circle.centre, from, pointOf(run[m]), to);
     direction = directionOf(angles);
+    fit.direction = direction;
     const Point check = checkPointFor(circle.centre, from, angles, direction);
-    float nearest = std::numeric_limits<float>::infinity();
-    for (int i = a; i < b; ++i) nearest = std::min(nearest, pointDistance(check, pointOf(run[i])));
-    if (!(nearest <= r) || !(r >= MinArcRadius)) failed = true;
+    // Some point within the radius of the check point: the search stops at
+    // the first one, as the nearest would be within it too.
+    bool near = false;
+    for (int i = a; i < b && !near; ++i) near = pointDistance(check, pointOf(run[i])) <= r;
+    if (!near || !(r >= MinArcRadius)) failed = true;
   }
   if (!failed) {
     // Every point lies near the circle; it must lie near the arc as well: a
@@ -260,7 +327,16 @@ void fitRun(std::span<const PointRecord> run, int first, int last, const FitPara
   int start = first;
   FitState fit;
   while (start + 2 <= last) {
-    const int end = searchArcEnd(run, start, last, parameters, fit);
+    int end = searchArcEnd(run, start, last, parameters, fit);
+    // The arc as it will be stored must hold the points as well: where it
+    // does not, the longest arc the search finds short of its end, or none.
+    while (fit.accepted && !storedArcHolds(run, start, end, fit, parameters.tolerance)) {
+      if (end - 1 < start + 2) {
+        fit.accepted = false;
+        break;
+      }
+      end = searchArcEnd(run, start, end - 1, parameters, fit);
+    }
     if (fit.accepted) {
       emitter.emitArc(start, end, fit);
       start = end;
@@ -269,7 +345,10 @@ void fitRun(std::span<const PointRecord> run, int first, int last, const FitPara
     // No arc from here: a straight line as far as the points stay on the
     // direction of its first segment.
     int k = start + 2;
-    while (k <= last && turnAngle(run[start], run[start + 1], run[k]) < CollinearAngle) ++k;
+    while (k <= last && turnOfCosineBelow(turnCosine(run[start], run[start + 1], run[k]),
+                                          TurnLimit::Collinear)) {
+      ++k;
+    }
     emitter.emitLine(run[start], run[k - 1]);
     start = k - 1;
   }
@@ -280,7 +359,8 @@ ArcPieces arcPieces(std::span<const PointRecord> run, int start, int end, const 
   const Point from = pointOf(run[start]);
   const Point to = pointOf(run[end]);
   drawing::ArcRecord arc;
-  arc.counterClockwise = arcDirection(fit.centre, from, pointOf(run[fit.middle]), to);
+  // The direction the fit found from the same centre and points.
+  arc.counterClockwise = fit.direction;
   arc.start = from;
   arc.end = to;
   arc.centre = fit.centre;

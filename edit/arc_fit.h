@@ -6,7 +6,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "drawing/format.h"
@@ -38,8 +40,15 @@ inline constexpr float CollinearAngle = 0.001f;
 inline constexpr float NoCentre = 1e38f;
 
 // The distance of two points, worked out in double precision and rounded
-// to a single.
-float pointDistance(drawing::Point a, drawing::Point b);
+// to a single (beyond the single range, an infinity). Here in the header
+// because the pass takes one for nearly every record.
+inline float pointDistance(drawing::Point a, drawing::Point b) {
+  const double dx = static_cast<double>(a.x) - b.x;
+  const double dy = static_cast<double>(a.y) - b.y;
+  const double distance = std::sqrt(dx * dx + dy * dy);
+  if (distance > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  return static_cast<float>(distance);
+}
 inline drawing::Point pointOf(const drawing::PointRecord& record) {
   return {record.x, record.y};
 }
@@ -51,6 +60,15 @@ inline drawing::Point pointOf(const drawing::PointRecord& record) {
 // tangent. A zero-length segment turns by 90 degrees.
 float turnAngle(const drawing::PointRecord& p0, const drawing::PointRecord& p1,
                 const drawing::PointRecord& p2);
+// The two halves of turnAngle: the cosine as a single, and the turn it
+// gives in degrees.
+float turnCosine(const drawing::PointRecord& p0, const drawing::PointRecord& p1,
+                 const drawing::PointRecord& p2);
+float turnOfCosine(float cosine);
+// Whether turnOfCosine(cosine) is below MaxTurnAngle or CollinearAngle,
+// answered from the cosine alone, without the arc cosine.
+enum class TurnLimit : uint8_t { MaxTurn, Collinear };
+bool turnOfCosineBelow(float cosine, TurnLimit limit);
 
 struct Circle {
   drawing::Point centre;
@@ -87,7 +105,9 @@ struct FitState {
   int end = 0;
   drawing::Point centre;
   float radius = 0.0f;
-  int middle = 0;  // the middle index the circle was taken through
+  int middle = 0;                 // the middle index the circle was taken through
+  uint8_t direction = Clockwise;  // of the arc from start through middle to end
+  double worstOffCircle = 0.0;    // of the points tested (all, when accepted)
   bool accepted = false;
 };
 
@@ -116,12 +136,16 @@ class RunEmitter {
 // Fits run[first..last] with arcs and lines: from each start the longest
 // arc found by a binary search over its end, or, where no arc fits, a
 // straight line over the points that stay within CollinearAngle of its
-// first segment; the points left at the end as single lines.
+// first segment; the points left at the end as single lines. An arc is
+// taken only when its points also lie within the tolerance of its records
+// as they are stored (the centre a single, the radius as the readers take
+// it); where they do not, the search is made again short of that end.
 void fitRun(std::span<const drawing::PointRecord> run, int first, int last,
             const FitParameters& parameters, RunEmitter& emitter);
 
-// The arc records for run[start..end] fitted as `fit`: the direction from
-// the start, the middle point of the fit and the end; the colour of the
+// The arc records for run[start..end] fitted as `fit` (as testArcFit left
+// it): the direction the fit found from the start, the middle point of the
+// fit and the end; the colour of the
 // lines the arc replaces. An arc whose start and end coincide (a whole
 // circle) is split at the opposite point into two records that go round the
 // way the run's points do.

@@ -30,6 +30,7 @@
 #include "edit/edit_session.h"
 #include "platform/headless/headless.h"
 #include "settings/config.h"
+#include "support/stored_arc.h"
 #include "ui/input.h"
 #include "ui/popup.h"
 #include "view/projection.h"
@@ -547,8 +548,9 @@ TEST_F(ConversionPassTest, ArcRecordsInTheDrawingArePassedOn) {
 // --- The corpus ---
 
 // Every cut point of the input lies within the tolerance of a line or arc
-// of its own colour in the output. Real drawings go over the same points
-// more than once, so the output is not walked along the input here.
+// of its own colour in the output, as the output is stored. Real drawings
+// go over the same points more than once, so the output is not walked along
+// the input here.
 void expectCovered(const std::vector<PointRecord>& input, const std::vector<StoredRecord>& output,
                    float tolerance) {
   struct Element {
@@ -604,10 +606,10 @@ void expectCovered(const std::vector<PointRecord>& input, const std::vector<Stor
     for (const size_t i : grid[static_cast<size_t>(x * kCells + y)]) {
       const Element& e = elements[i];
       if ((e.isArc ? e.arc.pen : e.to.pen) != p.pen) continue;
-      nearest =
-          std::min(nearest, e.isArc ? distanceToArc(e.arc, p) : distanceToSegment(e.from, e.to, p));
+      nearest = std::min(nearest, e.isArc ? testsupport::distanceToStoredArc(e.arc, p.x, p.y)
+                                          : distanceToSegment(e.from, e.to, p));
     }
-    if (!(nearest < tolerance * 1.0001) && ++uncovered <= 5) {
+    if (!(nearest < tolerance) && ++uncovered <= 5) {
       ADD_FAILURE() << "input point " << k << " (" << p.x << ", " << p.y << ") lies " << nearest
                     << " from the output";
     }

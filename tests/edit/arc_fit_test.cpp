@@ -3,7 +3,9 @@
 // check point, the acceptance of one circle and the search over a run.
 #include "edit/arc_fit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing/format.h"
+#include "support/stored_arc.h"
 
 namespace {
 
@@ -74,6 +77,37 @@ TEST(TurnAngle, TinyTurnsVanishInSinglePrecision) {
   const PointRecord p0{0, 0, 1}, p1{1, 0, 1};
   EXPECT_EQ(edit::turnAngle(p0, p1, onCircle(1, 0, 1, 0.01)), 0.0f);
   EXPECT_NEAR(edit::turnAngle(p0, p1, onCircle(1, 0, 1, 0.1)), 0.1f, 0.01f);
+}
+
+// The pass asks only whether a turn is below MaxTurnAngle or CollinearAngle,
+// and answers that from the cosine: the answer is the angle's for every
+// single next to each limit's cosine and across the whole range.
+TEST(TurnAngle, TheCosineAloneDecidesBothLimits) {
+  struct Case {
+    std::string name;
+    edit::TurnLimit limit;
+    float degrees;
+  };
+  const Case cases[] = {{"largest turn", edit::TurnLimit::MaxTurn, edit::MaxTurnAngle},
+                        {"collinear", edit::TurnLimit::Collinear, edit::CollinearAngle}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto expectAgrees = [&](float cosine) {
+      EXPECT_EQ(edit::turnOfCosineBelow(cosine, c.limit), edit::turnOfCosine(cosine) < c.degrees)
+          << "cosine " << cosine;
+    };
+    const float limitCosine = static_cast<float>(std::cos(c.degrees * kDegree));
+    float below = limitCosine, above = limitCosine;
+    for (int i = 0; i < 2000; ++i) {
+      expectAgrees(below);
+      expectAgrees(above);
+      below = std::nextafter(below, -2.0f);
+      above = std::nextafter(above, 2.0f);
+    }
+    for (float cosine = -1.5f; cosine <= 1.5f; cosine += 0.0001f) expectAgrees(cosine);
+    expectAgrees(std::numeric_limits<float>::quiet_NaN());
+    if (::testing::Test::HasFailure()) return;
+  }
 }
 
 // --- circleThrough ---
@@ -406,6 +440,84 @@ TEST(FitRun, ThePointsLeftAtTheEndBecomeSingleLines) {
   EXPECT_FALSE(emitted[0].isArc);
   EXPECT_EQ(emitted[0].a, run[0]);
   EXPECT_EQ(emitted[0].b, run[1]);
+}
+
+double distanceToSegment(const PointRecord& a, const PointRecord& b, const PointRecord& p) {
+  const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+  const double lengthSquared = dx * dx + dy * dy;
+  double t = lengthSquared > 0
+                 ? ((p.x - static_cast<double>(a.x)) * dx + (p.y - a.y * 1.0) * dy) / lengthSquared
+                 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// The largest distance of a point of the run from what was emitted for it,
+// arcs taken as their records are stored.
+double worstStoredDistance(const std::vector<PointRecord>& run,
+                           const std::vector<Emitted>& emitted) {
+  double worst = 0.0;
+  for (const PointRecord& p : run) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Emitted& e : emitted) {
+      if (!e.isArc) {
+        nearest = std::min(nearest, distanceToSegment(e.a, e.b, p));
+        continue;
+      }
+      const edit::ArcPieces pieces = edit::arcPieces(run, e.start, e.end, e.fit);
+      for (int i = 0; i < pieces.count; ++i) {
+        nearest = std::min(nearest, testsupport::distanceToStoredArc(
+                                        pieces.records[static_cast<size_t>(i)], p.x, p.y));
+      }
+    }
+    worst = std::max(worst, nearest);
+  }
+  return worst;
+}
+
+// Arcs of large radius whose fit lies just inside the tolerance as the fit
+// works it out, with every real but the circle's centre held exactly, and
+// outside it once the centre and the ends are the singles the file stores:
+// the run is shortened or kept as lines, so that every point lies within
+// the tolerance of what is stored. Each run is 17 points over half a
+// radian, every other one pushed in or out by `offset`; the first, the
+// middle and the last are on the circle.
+TEST(FitRun, AnArcThatHoldsOnlyBeforeItIsStoredIsShortenedOrKeptAsLines) {
+  struct Case {
+    double radius;
+    double cx, cy;
+    double offset;
+    float tolerance;
+  };
+  const Case cases[] = {
+      {100, 5000, 5000, 0.01, 0.0102098715f},
+      {1000, 5001.462, 5000.754, 0.009998, 0.0102620088f},
+      {3000, 5000.731, 5000.377, 0.009999, 0.0102787297f},
+      {10000, 5054.094, 5027.898, 0.009852, 0.01f},
+      {30000, 5014.62, 5007.54, 0.00996, 0.01f},
+  };
+  constexpr int kSteps = 16;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radius);
+    std::vector<PointRecord> run;
+    for (int i = 0; i <= kSteps; ++i) {
+      const double angle = 0.3 + 0.5 * i / kSteps;
+      const bool onCircle = i == 0 || i == kSteps || i == kSteps / 2;
+      const double r = c.radius + (onCircle ? 0.0 : (i % 2 == 1 ? c.offset : -c.offset));
+      run.push_back({static_cast<float>(c.cx + r * std::cos(angle)),
+                     static_cast<float>(c.cy + r * std::sin(angle)), 3});
+    }
+    // The fit over the whole run holds, but its records would not.
+    FitState whole;
+    ASSERT_TRUE(edit::testArcFit(run, 0, kSteps, {c.tolerance, BulgeCheck::On}, whole));
+    ASSERT_GE(worstStoredDistance(run, {{true, 0, kSteps, {}, {}, whole}}), c.tolerance);
+
+    const std::vector<Emitted> emitted = fitted(run, c.tolerance);
+    ASSERT_FALSE(emitted.empty());
+    EXPECT_FALSE(emitted[0].isArc && emitted[0].end == kSteps);
+    expectContinuous(run, emitted);
+    EXPECT_LT(worstStoredDistance(run, emitted), c.tolerance);
+  }
 }
 
 // --- arcPieces ---

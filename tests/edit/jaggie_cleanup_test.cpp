@@ -6,8 +6,10 @@
 // against its header; a drawing without jaggies copied as it is; Esc.
 #include "edit/jaggie_cleanup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -21,10 +23,12 @@
 #include "drawing/format.h"
 #include "drawing/stream.h"
 #include "edit/arc_conversion.h"
+#include "edit/arc_fit.h"
 #include "edit/edit_session.h"
 #include "platform/png.h"
 #include "support/screen_shot.h"
 #include "support/screen_text.h"
+#include "support/stored_arc.h"
 #include "ui/input.h"
 #include "view/redraw.h"
 
@@ -33,6 +37,7 @@ namespace {
 using drawing::ArcRecord;
 using drawing::Point;
 using drawing::StoredRecord;
+using edit::pointOf;
 using edittest::Bytes;
 
 constexpr double kPi = std::numbers::pi;
@@ -96,6 +101,19 @@ TEST(JaggieGeometryTest, DistanceFromTheLineThroughTwoPoints) {
 }
 
 // --- The pass ---
+
+// The distance of p from the segment a-b.
+double segmentDistance(Point a, Point b, const drawing::PointRecord& p) {
+  const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+  const double lengthSquared = dx * dx + dy * dy;
+  const double along =
+      lengthSquared > 0
+          ? ((p.x - static_cast<double>(a.x)) * dx + (p.y - static_cast<double>(a.y)) * dy) /
+                lengthSquared
+          : 0.0;
+  const double t = std::clamp(along, 0.0, 1.0);
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
 
 // The settings the fixtures are drawn for: segments under half a unit are
 // jaggies, and a chain is straight within a hundredth.
@@ -267,6 +285,62 @@ TEST_F(JaggieCleanupTest, ACurvedChainIsRefittedWithAnArc) {
   EXPECT_NEAR(arc.centre.y, 0.0, kJaggieTolerance);
   EXPECT_EQ(arc.pen, 1);
   EXPECT_EQ(out[4].point, (drawing::PointRecord{0, 3, 1}));
+}
+
+// A chain on a circle of radius 10 000 whose fit over the whole chain holds
+// within the tolerance as the fit works it out, but not once its centre and
+// radius are what the file stores: the refit shortens it or keeps lines, and
+// every point of the chain lies within the tolerance of what is written.
+// (The jaggie length is raised so that segments this long are jaggies.)
+TEST_F(JaggieCleanupTest, ARefittedArcHoldsTheChainAsItIsStored) {
+  constexpr int kSteps = 16;
+  std::vector<drawing::PointRecord> chain;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double angle = 0.3 + 0.5 * i / kSteps;
+    const bool onCircle = i == 0 || i == kSteps || i == kSteps / 2;
+    const double r = 10000 + (onCircle ? 0.0 : (i % 2 == 1 ? 0.009852 : -0.009852));
+    chain.push_back({static_cast<float>(5054.094 + r * std::cos(angle)),
+                     static_cast<float>(5027.898 + r * std::sin(angle)), 1});
+  }
+  edit::FitState whole;
+  ASSERT_TRUE(edit::testArcFit(chain, 0, kSteps, {kJaggieTolerance, edit::BulgeCheck::Off}, whole));
+
+  auto text = [](const drawing::PointRecord& p) {
+    return drawing::singleText(p.x) + " " + drawing::singleText(p.y);
+  };
+  std::string records = "P 0 0 0\nP " + text(chain[0]) + " 0\nP " + text(chain[0]) + " 1\n";
+  for (int i = 1; i <= kSteps; ++i) records += "P " + text(chain[static_cast<size_t>(i)]) + " 1\n";
+  records += "P 0 0 0\nP -0 -0 0\n";
+  load(records);
+  edit::conversionSettings().jaggieLength = 1000.0f;
+  cleanUp("key y\n");
+  expectWellFormed();
+
+  const Bytes bytes = drawingBytes();
+  const std::vector<StoredRecord> out =
+      drawing::decodeRecords(std::span(bytes).subspan(drawing::DrawingHeader::kSize));
+  bool refitted = false;
+  for (const StoredRecord& r : out) {
+    if (r.tag != drawing::ArcTag) continue;
+    refitted = true;
+    // Not one arc over the whole chain, which would leave points outside.
+    EXPECT_FALSE(r.arc.start == pointOf(chain.front()) && r.arc.end == pointOf(chain.back()));
+  }
+  EXPECT_TRUE(refitted);
+  for (const drawing::PointRecord& p : chain) {
+    double nearest = std::numeric_limits<double>::infinity();
+    drawing::Point at{0, 0};
+    for (const StoredRecord& r : out) {
+      if (r.tag == drawing::ArcTag) {
+        nearest = std::min(nearest, testsupport::distanceToStoredArc(r.arc, p.x, p.y));
+        at = r.arc.end;
+      } else {
+        if (r.point.pen != 0) nearest = std::min(nearest, segmentDistance(at, pointOf(r.point), p));
+        at = pointOf(r.point);
+      }
+    }
+    EXPECT_LT(nearest, kJaggieTolerance) << p.x << " " << p.y;
+  }
 }
 
 // More short segments in line than the run buffer holds: the chain is
