@@ -23,7 +23,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/main_loop.h"
 #include "app/startup.h"
+#include "app/working_files.h"
 #include "drawing/format.h"
 #include "drawing/stream.h"
 #include "edit/edit_pass.h"
@@ -32,7 +34,11 @@
 #include "platform/headless/headless.h"
 #include "platform/memory.h"
 #include "platform/platform.h"
+#include "settings/config.h"
 #include "ui/input.h"
+#include "ui/main_screen.h"
+#include "view/redraw.h"
+#include "view/view_state.h"
 
 namespace bench {
 
@@ -141,6 +147,43 @@ inline double secondsOf(const std::function<void()>& run) {
 inline double bestSeconds(int repeats, const std::function<void()>& run) {
   double best = 1e30;
   for (int i = 0; i < repeats; ++i) best = std::min(best, secondsOf(run));
+  return best;
+}
+
+// The program started for a command's benchmark on the drawing
+// T:\BENCH.CWV of `folder` (already written), with a copy KEPT.CWV beside
+// it to put back before each timed run: the working files in T:\, the
+// drawing loaded and drawn once in show mode none. A wait for input the
+// benchmark does not give ends it with a message.
+inline bool startOnDrawing(const char* tool, const std::string& folder) {
+  std::filesystem::copy_file(folder + "/BENCH.CWV", folder + "/KEPT.CWV",
+                             std::filesystem::copy_options::overwrite_existing);
+  if (!startProgram(tool, folder)) return false;
+  headless::setOnScriptEnd([tool] {
+    std::fprintf(stderr, "%s: a command waited for input it was not given\n", tool);
+    _exit(1);
+  });
+  settings::working().tempPath = "T:\\";
+  app::drawingName() = "T:\\BENCH";
+  app::drawingLoaded() = true;
+  app::ReadHeader();
+  ui::DrawMainScreen();
+  view::viewState().showMode = view::ShowNone;
+  view::Redraw();
+  return true;
+}
+
+// The best time of `run` over the drawing as startOnDrawing left it: the
+// drawing is put back from its copy before each run (not timed).
+inline double bestOnFreshDrawing(const std::string& folder, int repeats,
+                                 const std::function<void()>& run) {
+  double best = 1e30;
+  for (int i = 0; i < repeats; ++i) {
+    std::filesystem::copy_file(folder + "/KEPT.CWV", folder + "/BENCH.CWV",
+                               std::filesystem::copy_options::overwrite_existing);
+    app::ReadHeader();
+    best = std::min(best, secondsOf(run));
+  }
   return best;
 }
 

@@ -46,19 +46,7 @@ int measure(const std::string& folder, int64_t count) {
   shape.header.drawnBox = {0.0f, 0.0f, 100.0f, 100.0f};
   shape.header.recordCount = static_cast<int32_t>(count);
   if (!bench::writeContourDrawing(source, count, shape)) return 1;
-  std::filesystem::copy_file(source, kept, std::filesystem::copy_options::overwrite_existing);
-  if (!bench::startProgram("copy_original_bench", folder)) return 1;
-  headless::setOnScriptEnd([] {
-    std::fputs("copy_original_bench: the copy waited for input\n", stderr);
-    _exit(1);
-  });
-  settings::working().tempPath = "T:\\";
-  app::drawingName() = "T:\\BENCH";
-  app::drawingLoaded() = true;
-  app::ReadHeader();
-  ui::DrawMainScreen();
-  view::viewState().showMode = view::ShowNone;
-  view::Redraw();
+  if (!bench::startOnDrawing("copy_original_bench", folder)) return 1;
 
   const long startKb = bench::peakResidentKb();
   const double passBest = bench::bestSeconds(kRepeats, [] {
@@ -69,22 +57,16 @@ int measure(const std::string& folder, int64_t count) {
 
   const double redrawBest = bench::bestSeconds(kRepeats, [] { view::Redraw(); });
 
-  double copyBest = 1e30;
-  for (int i = 0; i < kRepeats; ++i) {
-    std::filesystem::copy_file(kept, source, std::filesystem::copy_options::overwrite_existing);
-    app::ReadHeader();
-    // A relative move by 1: the new offset in the working header, the old
-    // one in the file.
+  // A relative move by 1: the new offset in the working header, the old
+  // one in the file.
+  const double copyBest = bench::bestOnFreshDrawing(folder, kRepeats, [count] {
     drawing::header().offsetX += 1.0f;
-    transform::CopyResult result = transform::CopyResult::Stopped;
-    copyBest = std::min(copyBest,
-                        bench::secondsOf([&result] { result = transform::CopyWithOriginal(); }));
-    if (result != transform::CopyResult::Copied ||
+    if (transform::CopyWithOriginal() != transform::CopyResult::Copied ||
         drawing::header().recordCount != 2 * static_cast<int32_t>(count)) {
       std::fputs("copy_original_bench: the copy did not go through\n", stderr);
-      return 1;
+      _exit(1);
     }
-  }
+  });
   const long peakKb = bench::peakResidentKb();
   std::printf("%9lld %12.3g %12.3g %7.2f %7.2f %9ld %7ld\n", static_cast<long long>(count),
               count / passBest, count / copyBest, copyBest / passBest, redrawBest / passBest,

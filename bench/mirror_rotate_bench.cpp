@@ -40,19 +40,6 @@ struct Run {
   transform::MirrorRotateParams params;
 };
 
-// The best time of `run` over the drawing as it was written: the drawing is
-// put back before each run (not timed).
-template <class Command>
-double bestOnFreshDrawing(const std::string& kept, const std::string& source, Command run) {
-  double best = 1e30;
-  for (int i = 0; i < kRepeats; ++i) {
-    std::filesystem::copy_file(kept, source, std::filesystem::copy_options::overwrite_existing);
-    app::ReadHeader();
-    best = std::min(best, bench::secondsOf(run));
-  }
-  return best;
-}
-
 int measure(const std::string& folder, int64_t count) {
   const std::string source = folder + "/BENCH.CWV";
   const std::string kept = folder + "/KEPT.CWV";
@@ -112,7 +99,7 @@ int measure(const std::string& folder, int64_t count) {
   std::printf("%9d %12.3g %12.3g %7.2f", records, records / streamBest, records / redrawBest,
               redrawBest / streamBest);
   for (const Run& r : runs) {
-    const double best = bestOnFreshDrawing(kept, source, [&r] {
+    const double best = bench::bestOnFreshDrawing(folder, kRepeats, [&r] {
       if (!transform::MirrorRotate(r.params)) {
         std::fprintf(stderr, "mirror_rotate_bench: %s did not go through\n", r.name);
         _exit(1);

@@ -53,19 +53,7 @@ int measure(const std::string& folder, int64_t count) {
   shape.header.recordCount = static_cast<int32_t>(count);
   shape.header.colourUsed.fill(1);
   if (!bench::writeContourDrawing(source, count, shape)) return 1;
-  std::filesystem::copy_file(source, kept, std::filesystem::copy_options::overwrite_existing);
-  if (!bench::startProgram("split_bench", folder)) return 1;
-  headless::setOnScriptEnd([] {
-    std::fputs("split_bench: a command waited for input it was not given\n", stderr);
-    _exit(1);
-  });
-  settings::working().tempPath = "T:\\";
-  app::drawingName() = "T:\\BENCH";
-  app::drawingLoaded() = true;
-  app::ReadHeader();
-  ui::DrawMainScreen();
-  view::viewState().showMode = view::ShowNone;
-  view::Redraw();
+  if (!bench::startOnDrawing("split_bench", folder)) return 1;
 
   // The contours start anywhere in 0..100: the window takes the left half.
   edit::SelectionRegion region;
@@ -91,13 +79,7 @@ int measure(const std::string& folder, int64_t count) {
   };
   std::printf("%9lld %12.3g", static_cast<long long>(count), static_cast<double>(count) / passBest);
   for (const Part& part : parts) {
-    double best = 1e30;
-    for (int i = 0; i < kRepeats; ++i) {
-      std::filesystem::copy_file(kept, source, std::filesystem::copy_options::overwrite_existing);
-      app::ReadHeader();
-      best = std::min(best, bench::secondsOf(part.run));
-    }
-    std::printf(" %10.2f", best / passBest);
+    std::printf(" %10.2f", bench::bestOnFreshDrawing(folder, kRepeats, part.run) / passBest);
   }
   const long peakKb = bench::peakResidentKb();
   std::printf(" %9ld %7ld\n", peakKb, peakKb - startKb);
