@@ -348,7 +348,11 @@ void HpglExtendedReader::endNumber(HpglPlotSink& sink) {
   inNumber_ = false;
   double value = static_cast<double>(digits_);
   const int scale = droppedDigits_ - fractionDigits_ + (exponentNegative_ ? -exponent_ : exponent_);
-  if (scale != 0) value = scale < 0 ? value / powerOfTen(-scale) : value * powerOfTen(scale);
+  // Zero stays zero whatever its exponent (0 times an infinite power would
+  // be no number).
+  if (scale != 0 && value != 0.0) {
+    value = scale < 0 ? value / powerOfTen(-scale) : value * powerOfTen(scale);
+  }
   if (numberNegative_) value = -value;
   parameter(value, sink);
 }
@@ -513,7 +517,10 @@ void HpglExtendedReader::executeInstruction(HpglPlotSink& sink) {
       break;
     case mnemonic('S', 'P'):
       flushPairs(sink);
-      sink.selectPen(n == 0 ? 0 : static_cast<uint8_t>(std::clamp(std::trunc(p[0]), 0.0, 255.0)));
+      // A pen number that is no number selects no pen, like SP0.
+      sink.selectPen(n == 0 || std::isnan(p[0])
+                         ? 0
+                         : static_cast<uint8_t>(std::clamp(std::trunc(p[0]), 0.0, 255.0)));
       break;
     case mnemonic('I', 'N'):
       resetDefaults(true);

@@ -298,6 +298,16 @@ TEST_F(ExtendedImportTest, AnArcBeyondTheSinglesIsNoArcRecord) {
   EXPECT_EQ(records.back().point, (drawing::PointRecord{0.0f, 0.0f, drawing::MovePen}));
 }
 
+// Zero with an exponent beyond any double is still zero: SP0e999 is SP0,
+// and a coordinate 0e999 is 0.
+TEST_F(ExtendedImportTest, ZeroWithAHugeExponentIsZero) {
+  const std::vector<Cut> plain =
+      cutsOf(importText("SP1;PA0,0;PD1000,0;SP0;PD2000,0;PU;", HpglReader::Extended));
+  const std::vector<Cut> huge =
+      cutsOf(importText("SP1;PA0e999,0;PD1000,0e400;SP0e999;PD2000,0;PU;", HpglReader::Extended));
+  expectCuts(huge, plain);
+}
+
 // The import's rules hold for the extended reader too: a contour opens with
 // a move and a zero-length cut, the drawing ends with the move to the
 // origin, arc records leave hasArcs clear and widen the boxes.
