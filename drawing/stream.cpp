@@ -464,6 +464,15 @@ uint16_t& progressTick() {
   return state.progressTick;
 }
 
+bool readNextRecord(DrawingStream& input) {
+  while (true) {
+    ++recordIndex();
+    input.readRecord();
+    if (input.status() != StreamStatus::Ok) return false;
+    if (currentTag() == PointTag || currentTag() == ArcTag) return true;
+  }
+}
+
 uint32_t redrawBufferBytes(int32_t largestFreeBlock) {
   if (largestFreeBlock >= kRedrawWholeBlockBelow) return kRedrawBufferBytes;
   return std::clamp<uint32_t>(static_cast<uint32_t>(std::max(largestFreeBlock, 0)), 0,

@@ -197,6 +197,11 @@ float& currentArcRadius();
 int32_t& recordIndex();
 uint16_t& progressTick();
 
+// The next point or arc of `input` into the shared record, counted in
+// recordIndex(); a byte that is neither tag is passed over. False at the
+// end of the records or once the stream has stopped (its status says why).
+bool readNextRecord(DrawingStream& input);
+
 // Buffer sizes from the largest free memory block. The redraw's one reading
 // stream takes 65280 bytes, or the whole block when it is below 65535 bytes
 // (cut to the 65520 a buffer may have).

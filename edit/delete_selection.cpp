@@ -122,12 +122,8 @@ bool deletePass(const SelectionRegion& region) {
   drawing::DrawingStream& output = editOutput();
   DeleteState pass;
   ui::MouseHide();
-  while (true) {
-    ++drawing::recordIndex();
-    input.readRecord();
-    if (input.status() != drawing::StreamStatus::Ok) break;
+  while (drawing::readNextRecord(input)) {
     const uint8_t tag = drawing::currentTag();
-    if (tag != drawing::PointTag && tag != drawing::ArcTag) continue;
     pass.previousColour = pass.colour;
     pass.colour =
         tag == drawing::PointTag ? drawing::currentPoint().pen : drawing::currentArc().pen;

@@ -215,12 +215,7 @@ bool splitPass(const SelectionRegion& region, bool leaveOriginal) {
   SplitPass pass;
   pass.leaveOriginal = leaveOriginal;
   ui::MouseHide();
-  while (true) {
-    ++drawing::recordIndex();
-    input.readRecord();
-    if (input.status() != drawing::StreamStatus::Ok) break;
-    const uint8_t tag = drawing::currentTag();
-    if (tag != drawing::PointTag && tag != drawing::ArcTag) continue;
+  while (drawing::readNextRecord(input)) {
     if (selected(region, pass)) {
       if (!pass.inSelection) beginPiece(pass);
       plotFromPrevious(pass, gfx::WHITE);

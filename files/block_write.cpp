@@ -86,12 +86,8 @@ bool blockPass(const edit::SelectionRegion& region) {
   drawing::PointRecord previous{0.0f, 0.0f, drawing::MovePen};
   bool inside = false;
   ui::MouseHide();
-  while (true) {
-    ++drawing::recordIndex();
-    input.readRecord();
-    if (input.status() != drawing::StreamStatus::Ok) break;
+  while (drawing::readNextRecord(input)) {
     const uint8_t tag = drawing::currentTag();
-    if (tag != drawing::PointTag && tag != drawing::ArcTag) continue;
     if (insideRegion(region, previous)) {
       if (!inside) {
         output.writePoint({previous.x, previous.y, drawing::MovePen});
