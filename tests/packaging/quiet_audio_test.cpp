@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/sdl/sdl_audio.h"
@@ -62,7 +63,10 @@ class QuietAudio : public testing::TestWithParam<Case> {};
 
 TEST_P(QuietAudio, TonesAndBellsWriteNothingToTheTerminal) {
   const Case& c = GetParam();
-  const std::string folder = testing::TempDir();
+  // The cases run side by side as processes of their own: each keeps its
+  // files apart by its process number.
+  const std::string folder = testing::TempDir() + "/cw_quiet_audio_" + std::to_string(::getpid());
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
   const std::string alsaConfig = folder + "/cw_empty_alsa.conf";
   std::ofstream(alsaConfig).close();
   ::setenv("SDL_AUDIODRIVER", c.driver, 1);
@@ -83,6 +87,9 @@ TEST_P(QuietAudio, TonesAndBellsWriteNothingToTheTerminal) {
   ::unsetenv("SDL_AUDIODRIVER");
   ::unsetenv("ALSA_CONFIG_PATH");
   EXPECT_EQ(written, "after the speaker\n") << c.name;
+  std::remove(alsaConfig.c_str());
+  std::remove((folder + "/cw_audio_stderr.txt").c_str());
+  ::rmdir(folder.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, QuietAudio,
